@@ -1,0 +1,9 @@
+# The addresses that are built into the library. A product sets its own when it configures the build.
+set(NVX_MESSAGE_SERVER_URL "https://messages.nuvix.example/" CACHE STRING "The message server")
+set(NVX_ACCOUNT_SERVICE_URL "https://account.nuvix.example/qvmws/services/SubscriptionService"
+    CACHE STRING "The account service")
+set(NVX_CONTENT_SERVICE_URL "https://content.nuvix.example/" CACHE STRING "The content library")
+set(NVX_SCHEMA_URL "https://schemas.nuvix.example/" CACHE STRING "The folder of the message schemas")
+set(NVX_WEB_SITE_URL "https://www.nuvix.example/" CACHE STRING "The maker's web site")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Addresses.h.in ${PROJECT_BINARY_DIR}/generated/Addresses.h @ONLY)
