@@ -1,0 +1,131 @@
+// How XML is loaded. "ProhibitDTD" is not honoured by every MSXML, so the prolog is read here first.
+#include "platform/Dom.h"
+#include "platform/FileContents.h"
+#include "platform/Text.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+
+namespace
+{
+// The version-independent document class.
+constexpr CLSID kDocumentClass = {0xF6D90F11, 0x9C73, 0x11D3, {0xB3, 0x2E, 0x00, 0xC0, 0x4F, 0x99, 0x0B, 0xB4}};
+
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
+// The code units of a document's bytes, which is enough to read the markup of its prolog.
+std::wstring CodeUnits(std::string_view bytes)
+{
+    const bool littleEndian = bytes.starts_with("\xFF\xFE") || bytes.starts_with(std::string_view("<\0", 2));
+    const bool bigEndian = bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0<", 2));
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!littleEndian && !bigEndian)
+        return {data, data + bytes.size()};
+
+    std::wstring units(bytes.size() / 2, L'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<wchar_t>(data[2 * i + bigEndian] | data[2 * i + littleEndian] << 8);
+    return units;
+}
+
+// An encoding such as UTF-7 can spell markup in other bytes, and so hide a declaration from the scan below.
+bool NamesPlainEncoding(std::wstring_view declaration)
+{
+    const size_t keyword = declaration.find(L"encoding");
+    const size_t quote = declaration.find_first_of(L"\"'", keyword);
+    if (quote == std::wstring_view::npos)
+        return true;
+
+    constexpr std::wstring_view kPlain[] = {L"utf-8",    L"utf8",      L"utf-16", L"us-ascii", L"iso-8859-",
+                                            L"windows-", L"shift_jis", L"euc-",   L"gb",       L"big5"};
+    const std::wstring_view name = declaration.substr(quote + 1);
+    return std::ranges::any_of(kPlain, [name](std::wstring_view plain) { return StartsWithNoCase(name, plain); });
+}
+
+// Whether only white space, comments and processing instructions stand before the root element.
+bool HasPlainProlog(std::wstring_view xml)
+{
+    if (xml.starts_with(kByteOrderMark))
+        xml.remove_prefix(1);
+
+    for (;;)
+    {
+        xml.remove_prefix(std::min(xml.find_first_not_of(kWhiteSpace), xml.size()));
+        const bool comment = xml.starts_with(L"<!--");
+        if (!comment && !xml.starts_with(L"<?"))
+            return xml.size() > 1 && xml[0] == L'<' && xml[1] > L'9';
+
+        const std::wstring_view closer = comment ? L"-->" : L"?>";
+        const size_t end = xml.find(closer, comment ? 4 : 2);
+        if (end == std::wstring_view::npos || (xml.starts_with(L"<?xml") && !NamesPlainEncoding(xml.substr(0, end))))
+            return false;
+        xml.remove_prefix(end + closer.size());
+    }
+}
+
+void ResolveNothing(IXMLDOMDocument* document) noexcept
+{
+    document->put_async(VARIANT_FALSE);
+    document->put_resolveExternals(VARIANT_FALSE);
+}
+
+bool Refuse(const IXMLDOMDocumentPtr& document)
+{
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    document->loadXML(Bstr(L""), &loaded);
+    return false;
+}
+
+// Runs one of MSXML's load calls on a text that was found fit for it.
+template <typename Load>
+bool LoadChecked(const IXMLDOMDocumentPtr& document, std::wstring_view codeUnits, Load load)
+{
+    if (!document || !HasPlainProlog(codeUnits))
+        return Refuse(document);
+
+    ResolveNothing(document);
+    if (const auto properties = QueryAs<IXMLDOMDocument2>(document))
+        properties->setProperty(Bstr(L"ProhibitDTD"), Variant(true));
+
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    return (load(&loaded) == S_OK && loaded != VARIANT_FALSE) || Refuse(document);
+}
+} // namespace
+
+IXMLDOMDocument2Ptr Dom::CreateDocument() noexcept
+{
+    const auto document = CreateInstance<IXMLDOMDocument2>(kDocumentClass, CLSCTX_ALL);
+    if (document)
+        ResolveNothing(document);
+    return document;
+}
+
+bool Dom::LoadText(IXMLDOMDocument* document, std::wstring_view xml)
+{
+    return LoadChecked(document, xml, [&](VARIANT_BOOL* loaded) { return document->loadXML(Bstr(xml), loaded); });
+}
+
+bool Dom::LoadBytes(IXMLDOMDocument* document, std::string_view bytes)
+{
+    return LoadChecked(document, CodeUnits(bytes), [&](VARIANT_BOOL* loaded) {
+        const auto stream = ComPtr<IStream>::Adopt(
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+        return stream ? document->load(Variant(stream.Get()), loaded) : E_OUTOFMEMORY;
+    });
+}
+
+bool Dom::LoadFile(IXMLDOMDocument* document, const wchar_t* path)
+{
+    // Read once: what was checked is what is parsed, and a path is never taken for a URL.
+    return LoadBytes(document, ReadFileContents(path).value_or(std::string()));
+}
+
+IXMLDOMDocument2Ptr Dom::Parse(std::wstring_view xml)
+{
+    const IXMLDOMDocument2Ptr document = CreateDocument();
+    return document && LoadText(document, xml) ? document : nullptr;
+}
