@@ -5,10 +5,10 @@
 class CMessageStorageInfo;
 class CVKAOnlineWebServices;
 class CZirParamHandler;
+class IWorkflowProvider;
 class WTokenReplacer;
 class WVKACoreBase;
 class WVKAScheduleDataIter;
-struct IWorkflowProvider;
 
 // A download job as a page or an update message states it: what CZirParamHandler::Init takes besides the core's own.
 struct ZirJobSource
