@@ -3,6 +3,7 @@
 #include "NvxExport.h"
 
 #include <compare>
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,12 +82,23 @@ public:
     friend CString operator+(const wchar_t* left, const CString& right) { return CString(left) + right; }
     friend bool operator==(const CString& left, const CString& right) noexcept { return left.m_text == right.m_text; }
     friend bool operator==(const CString& left, const wchar_t* right) noexcept { return left.m_text == View(right); }
+    template <std::same_as<std::wstring_view> Text>
+    friend bool operator==(const CString& left, Text right) noexcept
+    {
+        return left.m_text == right;
+    }
     friend std::strong_ordering operator<=>(const CString& left, const CString& right) noexcept
     {
         return left.m_text <=> right.m_text;
     }
+    friend std::strong_ordering operator<=>(const CString& left, const wchar_t* right) noexcept
+    {
+        return left.m_text <=> View(right);
+    }
 
 private:
+    friend class WStringEx;
+
     static std::wstring_view View(const wchar_t* text) noexcept { return text ? text : L""; }
     static CString FormatUnchecked(const wchar_t* format, ...);
 
