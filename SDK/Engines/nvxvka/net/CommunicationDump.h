@@ -1,0 +1,31 @@
+// Copies of requests and answers in the temporary folder, for whoever has to find out what a server was told.
+#pragma once
+
+#include "CString.h"
+
+#include <string_view>
+
+// Whether "CommunicationDump" under the key, the user's or else the machine's, begins with "Enabled". When it does,
+// the folder receives the temporary folder.
+bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder);
+
+// A new, empty temporary file for a server's answer. The caller deletes it.
+CString GetServerDumpFileName();
+
+// Writes dumps, with their secrets masked, when they are switched on under a key; otherwise it does nothing. A dump
+// that cannot be written is no failure.
+class CommunicationDump
+{
+public:
+    explicit CommunicationDump(const wchar_t* registryPath);
+
+    bool IsEnabled() const noexcept { return !m_folder.IsEmpty(); }
+
+    // The bytes of a request, as a text file with Windows line ends.
+    void WriteRequest(const wchar_t* dumpName, std::string_view bytes) const;
+
+    void CopyResponse(const wchar_t* dumpName, const wchar_t* responseFile) const;
+
+private:
+    CString m_folder;
+};
