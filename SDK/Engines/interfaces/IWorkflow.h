@@ -1,9 +1,10 @@
 // A workflow as the wizard walks it. Workflows and their steps are used by one thread.
 #pragma once
 
-#include "interfaces/IMessageData.h"
 #include "nvxvka/base/WStringEx.h"
 #include "platform/Dom.h"
+
+class IMessageData;
 
 // One step: a fixed page, or the best of several workflow messages.
 class IWorkflowStep
