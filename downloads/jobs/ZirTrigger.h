@@ -1,0 +1,12 @@
+#pragma once
+
+// The moment at which a job is asked to run. The numbers are those that hosts pass and that the download manager's
+// command line carries.
+enum class ZirTrigger
+{
+    AppLaunch = 0,
+    AppExit = 1,
+    Explicit = 2,
+    Logon = 3,
+    None = 4
+};
