@@ -57,7 +57,8 @@ RecordBuffer ParseDisplayScheduleRule(int stage, const wchar_t* rule, const wcha
 
 // Three zero-filled fields of four characters: the subkeys for an item's schedule, its launch data and its start
 // date. An empty field stands for the base key itself.
-using ScheduleIds = std::array<char, 12>;
+inline constexpr std::size_t kScheduleIdLength = 4;
+using ScheduleIds = std::array<char, 3 * kScheduleIdLength>;
 
 // Longer ids are cut, and a null id is empty. Answers true.
 bool PackFourCharFields(ScheduleIds& ids, const char* scheduleId, const char* launchId, const char* startId) noexcept;

@@ -48,9 +48,8 @@ protected:
     std::size_t GetCursor() const noexcept { return m_cursor; }
     void SetCursor(std::size_t cursor) noexcept { m_cursor = cursor; }
 
-    // Both are about the record that ReadNext has just answered.
+    // Makes the record that ReadNext has just answered the current one again.
     void StepBack() noexcept;
-    void OverwriteLast(const void* record) noexcept;
 
 private:
     static constexpr std::size_t kLengthFieldSize = sizeof(std::uint32_t);

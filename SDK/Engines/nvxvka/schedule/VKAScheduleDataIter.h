@@ -35,7 +35,7 @@ public:
     // when the first that exists is damaged.
     RecordBuffer LoadScheduleBlob() const;
 
-    // With "update" the test counts as a launch, and rules that have ended are dropped for good. Without it nothing is
+    // Judges the rules from the first on, until one decides. With "update" the test counts as a launch, and rules that have ended are dropped for good. Without it nothing is
     // written, except that meeting a later stage deletes the user's copy of the schedule.
     bool IsDue(int stage, ScheduleMode mode, bool update);
 
@@ -59,6 +59,9 @@ public:
     void DeleteSchedule() const;
 
 private:
+    std::vector<ScheduleRecord> ReadRemaining();
+    bool StartOver();
+
     std::wstring m_scheduleKey;
     std::wstring m_launchKey;
     std::wstring m_startKey;

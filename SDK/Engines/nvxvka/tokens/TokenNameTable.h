@@ -29,7 +29,9 @@ public:
 private:
     WTokenNameTable();
 
+    const std::map<std::wstring, TokenId> m_builtIn;
+
     mutable std::mutex m_mutex;
-    std::map<std::wstring, TokenId> m_ids;
+    std::map<std::wstring, TokenId> m_registered;
     int m_engines = 0;
 };

@@ -4,7 +4,6 @@
 #include "platform/Handle.h"
 
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,7 @@ private:
     };
 
     void LoadPlugIns();
-    std::optional<Answer> Ask(TokenId id, UINT32 room) const;
+    Answer Ask(TokenId id, UINT32 room) const;
 
     std::recursive_mutex m_mutex; // a plug-in may call back into the engine
     std::vector<UniqueModule> m_modules;
