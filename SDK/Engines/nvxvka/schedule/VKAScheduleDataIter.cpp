@@ -1,7 +1,7 @@
 // Where a schedule and its counters are kept.
 #include "nvxvka/schedule/VKAScheduleDataIter.h"
 
-#include "nvxvka/base/Codecs.h"
+#include "nvxvka/base/Hex.h"
 #include "nvxvka/base/Registry.h"
 #include "platform/Text.h"
 
@@ -28,25 +28,25 @@ std::wstring ItemKey(const wchar_t* baseKey, const ScheduleIds& ids, size_t inde
 
 long long ReadNumber(const std::wstring& key, const wchar_t* name)
 {
-    return key.empty() ? 0 : _wtoi64(RegReadValue(HKEY_CURRENT_USER, key.c_str(), name).GetString());
+    return key.empty() ? 0 : _wtoi64(RegReadValue(HKEY_CURRENT_USER, key, name).GetString());
 }
 
 void WriteNumber(const std::wstring& key, const wchar_t* name, long long number)
 {
     if (!key.empty())
-        RegSetStringValue(HKEY_CURRENT_USER, key.c_str(), name, std::to_wstring(number).c_str());
+        RegSetStringValue(HKEY_CURRENT_USER, key, name, std::to_wstring(number));
 }
 
 bool WriteBuffer(const std::wstring& key, const wchar_t* name, const RecordBuffer& buffer)
 {
     return !key.empty() &&
-           RegSetBinaryValue(HKEY_CURRENT_USER, key.c_str(), name, buffer.data(), static_cast<DWORD>(buffer.size()));
+           RegSetBinaryValue(HKEY_CURRENT_USER, key, name, buffer.data(), buffer.size());
 }
 
 void DeleteValue(const std::wstring& key, const wchar_t* name)
 {
     if (!key.empty())
-        RegDeleteValueIfExists(HKEY_CURRENT_USER, key.c_str(), name);
+        RegDeleteValueIfExists(HKEY_CURRENT_USER, key, name);
 }
 } // namespace
 
@@ -83,30 +83,12 @@ RecordBuffer WVKAScheduleDataIter::LoadScheduleBlob() const
     if (m_scheduleKey.empty())
         return {};
 
-    const struct
-    {
-        decltype(&RegReadValueEx) read;
-        HKEY root;
-        const wchar_t* name;
-    } sources[] = {
-        {RegReadValueEx, HKEY_CURRENT_USER, kSchedule},
-        {RegReadValueEx64, HKEY_LOCAL_MACHINE, kSchedule},
-        {RegReadValueEx, HKEY_CURRENT_USER, kOriginalSchedule},
-    };
-    for (const auto& source : sources)
-    {
-        DWORD size = 0;
-        source.read(source.root, m_scheduleKey.c_str(), source.name, nullptr, size);
-        if (size == 0)
-            continue;
-
-        RecordBuffer buffer(size);
-        if (!source.read(source.root, m_scheduleKey.c_str(), source.name, buffer.data(), size))
-            return {};
-        buffer.resize(size);
-        return IsWellFormed(buffer) ? buffer : RecordBuffer();
-    }
-    return {};
+    RecordBuffer buffer = RegReadBinary(HKEY_CURRENT_USER, m_scheduleKey, kSchedule);
+    if (buffer.empty())
+        buffer = RegReadBinary64(HKEY_LOCAL_MACHINE, m_scheduleKey, kSchedule);
+    if (buffer.empty())
+        buffer = RegReadBinary(HKEY_CURRENT_USER, m_scheduleKey, kOriginalSchedule);
+    return IsWellFormed(buffer) ? buffer : RecordBuffer();
 }
 
 int WVKAScheduleDataIter::GetLastLaunchCount() const

@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr int kDuplicateLogLevel = 2;
-
 constexpr struct
 {
     const wchar_t* name;
@@ -108,6 +106,6 @@ bool WTokenNameTable::Register(TokenId id, std::wstring_view name)
         if (m_registered.emplace(key, id).second)
             return true;
     }
-    LOGDUP
+    Log(LogLevel::Detail, L"Token Name Duplicated: %s", key);
     return false;
 }

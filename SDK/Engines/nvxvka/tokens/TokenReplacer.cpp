@@ -1,5 +1,6 @@
 #include "nvxvka/tokens/TokenReplacer.h"
 
+#include "nvxvka/base/CallerBuffer.h"
 #include "nvxvka/tokens/TokenNameTable.h"
 #include "platform/Text.h"
 
@@ -87,10 +88,11 @@ WStringEx WTokenReplacer::ReplaceTokens(const wchar_t* text) const
 {
     if (!m_provider)
         return text;
-    return Expansion(*m_provider, OrEmpty(text)).Run().c_str();
+    return Expansion(*m_provider, OrEmpty(text)).Run();
 }
 
 bool WTokenReplacer::ReplaceTokensInBuffer(const wchar_t* text, wchar_t* buffer, int& size) const
 {
-    COPYOUT
+    const WStringEx result = ReplaceTokens(text);
+    return CopyIfFits(result, buffer, size) || CopyOrMeasure(result, buffer, &size);
 }

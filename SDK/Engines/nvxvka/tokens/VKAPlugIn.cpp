@@ -63,7 +63,7 @@ bool CVKAPlugIn::GetTokenValue(TokenId id, WStringEx& value)
         LoadPlugIns();
 
     if (const UINT32 length = Ask(id, 0).length; length > 0)
-        value = FromPlugIn(Ask(id, length).text).substr(0, length).c_str();
+        value = FromPlugIn(Ask(id, length).text).substr(0, length);
     return true;
 }
 
@@ -73,7 +73,7 @@ void CVKAPlugIn::LoadPlugIns()
     {
         if (!StartsWithNoCase(name, L"DllName"))
             continue;
-        const WStringEx file = RegReadValue(HKEY_LOCAL_MACHINE, m_key.c_str(), name.c_str());
+        const WStringEx file = RegReadValue(HKEY_LOCAL_MACHINE, m_key, name);
         if (file.IsEmpty())
             continue;
 
