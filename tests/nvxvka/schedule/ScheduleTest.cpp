@@ -42,7 +42,8 @@ RecordBuffer Stored(const wchar_t* name = L"Schedule", const std::wstring& key =
 {
     RecordBuffer bytes(256);
     DWORD size = bytes.size();
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_BINARY, nullptr, bytes.data(), &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_BINARY, nullptr, bytes.data(), &size) !=
+        ERROR_SUCCESS)
         size = 0;
     bytes.resize(size);
     return bytes;
@@ -292,7 +293,12 @@ TEST(Schedule, ATextMustBeAsLongAsItSays)
     WVKAScheduleDataIter item;
     ASSERT_TRUE(item.LoadFromText(kDailyText));
     const wchar_t* const refused[] = {
-        nullptr, L"", L"02", L"1000000001000100", L"FFFFFF7F010001000200FFFFFFFF0000", L"04000000010001000200FFFFFFFF0000",
+        nullptr,
+        L"",
+        L"02",
+        L"1000000001000100",
+        L"FFFFFF7F010001000200FFFFFFFF0000",
+        L"04000000010001000200FFFFFFFF0000",
     };
     for (const wchar_t* text : refused)
         EXPECT_FALSE(item.LoadFromText(text));

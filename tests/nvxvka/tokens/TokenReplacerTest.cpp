@@ -91,12 +91,10 @@ TEST(TokenReplacer, LeavesATokenThatTurnsUpInItsOwnValue)
 
 TEST(TokenReplacer, BoundsValuesThatMultiplyEachOther)
 {
-    const Values values{{TokenId::ServerData, Repeated(L"<UserID>", 200)},
-                        {TokenId::UserID, Repeated(L"<ProfileID>", 200)},
-                        {TokenId::ProfileID, Repeated(L"<companyname>", 200)},
-                        {TokenId::CompanyName, Repeated(L"<usernickname>", 200)},
-                        {TokenId::UserNickname, Repeated(L"x", 200)},
-                        {TokenId::LangCode, L"EN"}};
+    const Values values{
+        {TokenId::ServerData, Repeated(L"<UserID>", 200)},     {TokenId::UserID, Repeated(L"<ProfileID>", 200)},
+        {TokenId::ProfileID, Repeated(L"<companyname>", 200)}, {TokenId::CompanyName, Repeated(L"<usernickname>", 200)},
+        {TokenId::UserNickname, Repeated(L"x", 200)},          {TokenId::LangCode, L"EN"}};
     const std::wstring result = values.Replace(L"<SVRCKS>/<LangCode>");
     EXPECT_LT(result.size(), 1'100'000u);
     EXPECT_TRUE(result.starts_with(L"xxx"));

@@ -83,5 +83,6 @@ TEST(TokenPlugIn, WorkersThatAskAtOnceAllWaitForTheLoading)
     const Product product;
     std::vector<std::jthread> workers;
     for (int i = 0; i < 8; ++i)
-        workers.emplace_back([&] { EXPECT_EQ(product.Replace(L"<BRIXCUSTID> <First>"), L"first:540:25 first:540:101"); });
+        workers.emplace_back(
+            [&] { EXPECT_EQ(product.Replace(L"<BRIXCUSTID> <First>"), L"first:540:25 first:540:101"); });
 }

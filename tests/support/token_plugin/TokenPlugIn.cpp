@@ -15,7 +15,8 @@ constexpr unsigned kFirstId = 200;
 #if defined(FIRST) || defined(SECOND)
 constexpr unsigned kBrixCustId = 25;
 
-extern "C" __declspec(dllexport) unsigned GetTokenIDs(char* names, unsigned* namesLength, unsigned* ids, unsigned* count)
+extern "C" __declspec(dllexport) unsigned GetTokenIDs(char* names, unsigned* namesLength, unsigned* ids,
+                                                      unsigned* count)
 {
     if (names && ids)
     {

@@ -39,8 +39,7 @@ void WriteNumber(const std::wstring& key, const wchar_t* name, long long number)
 
 bool WriteBuffer(const std::wstring& key, const wchar_t* name, const RecordBuffer& buffer)
 {
-    return !key.empty() &&
-           RegSetBinaryValue(HKEY_CURRENT_USER, key, name, buffer.data(), buffer.size());
+    return !key.empty() && RegSetBinaryValue(HKEY_CURRENT_USER, key, name, buffer.data(), buffer.size());
 }
 
 void DeleteValue(const std::wstring& key, const wchar_t* name)
@@ -67,7 +66,7 @@ bool WVKAScheduleDataIter::Open(RecordBuffer defaultSchedule, const wchar_t* bas
 
 bool WVKAScheduleDataIter::LoadFromText(const wchar_t* text)
 {
-    HEXDECODE
+    RecordBuffer buffer = HexDecode(Encode(OrEmpty(text), CP_THREAD_ACP));
     return IsWellFormed(buffer) && Attach(std::move(buffer), RecordKind::Schedule);
 }
 
@@ -104,7 +103,10 @@ bool WVKAScheduleDataIter::GetLastLaunchTime(std::time_t& time) const
     return time != 0;
 }
 
-void WVKAScheduleDataIter::SetLastLaunchTime(std::time_t time) const { WriteNumber(m_launchKey, kLastLaunchTime, time); }
+void WVKAScheduleDataIter::SetLastLaunchTime(std::time_t time) const
+{
+    WriteNumber(m_launchKey, kLastLaunchTime, time);
+}
 
 bool WVKAScheduleDataIter::GetStartDate(std::time_t& time) const
 {

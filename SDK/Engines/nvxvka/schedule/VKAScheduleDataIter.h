@@ -35,8 +35,9 @@ public:
     // when the first that exists is damaged.
     RecordBuffer LoadScheduleBlob() const;
 
-    // Judges the rules from the first on, until one decides. With "update" the test counts as a launch, and rules that have ended are dropped for good. Without it nothing is
-    // written, except that meeting a later stage deletes the user's copy of the schedule.
+    // Judges the rules from the first on, until one decides. With "update" the test counts as a launch, and rules that
+    // have ended are dropped for good. Without it nothing is written, except that meeting a later stage deletes the
+    // user's copy of the schedule.
     bool IsDue(int stage, ScheduleMode mode, bool update);
 
     // Overwrites the stage's first record, or inserts one in order of stage, and stores the schedule.

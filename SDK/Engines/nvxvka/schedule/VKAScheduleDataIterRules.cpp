@@ -28,14 +28,11 @@ bool AppliesIn(ScheduleRule rule, ScheduleMode mode) noexcept
     {
     case ScheduleRule::LaunchesAtStart:
     case ScheduleRule::DaysAtStart:
-    case ScheduleRule::LaunchesAtFirstInstanceStart:
-        return mode == ScheduleMode::AtStart;
+    case ScheduleRule::LaunchesAtFirstInstanceStart: return mode == ScheduleMode::AtStart;
     case ScheduleRule::LaunchesAtExit:
     case ScheduleRule::DaysAtExit:
-    case ScheduleRule::LaunchesAtLastInstanceExit:
-        return mode == ScheduleMode::AtExit;
-    case ScheduleRule::Delay:
-        return true;
+    case ScheduleRule::LaunchesAtLastInstanceExit: return mode == ScheduleMode::AtExit;
+    case ScheduleRule::Delay: return true;
     }
     return false;
 }
@@ -52,7 +49,10 @@ RecordBuffer Pack(const std::vector<ScheduleRecord>& records)
 class Judge
 {
 public:
-    Judge(const WVKAScheduleDataIter& item, ScheduleMode mode, bool update) : m_item(item), m_mode(mode), m_update(update) {}
+    Judge(const WVKAScheduleDataIter& item, ScheduleMode mode, bool update)
+        : m_item(item), m_mode(mode), m_update(update)
+    {
+    }
 
     Verdict OfEarlierStage(const ScheduleRecord& record) const
     {
@@ -69,15 +69,11 @@ public:
         {
         case ScheduleRule::LaunchesAtStart:
         case ScheduleRule::LaunchesAtExit:
-        case ScheduleRule::LaunchesAtLastInstanceExit:
-            return EveryLaunches(record);
+        case ScheduleRule::LaunchesAtLastInstanceExit: return EveryLaunches(record);
         case ScheduleRule::DaysAtStart:
-        case ScheduleRule::DaysAtExit:
-            return EveryDays(record);
-        case ScheduleRule::Delay:
-            return Delay(record);
-        case ScheduleRule::LaunchesAtFirstInstanceStart:
-            break;
+        case ScheduleRule::DaysAtExit: return EveryDays(record);
+        case ScheduleRule::Delay: return Delay(record);
+        case ScheduleRule::LaunchesAtFirstInstanceStart: break;
         }
         return Verdict::NotDue;
     }
@@ -90,7 +86,8 @@ private:
         CountOneMore(count);
         if (count % interval != 0)
             return Verdict::HandOver;
-        const bool lasts = !record.HasAmount() || (record.unit == ScheduleUnit::Launches && count / interval < record.amount);
+        const bool lasts =
+            !record.HasAmount() || (record.unit == ScheduleUnit::Launches && count / interval < record.amount);
         return lasts ? Verdict::Due : Verdict::HandOver;
     }
 
@@ -241,7 +238,9 @@ bool WVKAScheduleDataIter::SetStageRecord(int stage, const RecordBuffer& oneReco
     if (overwrite)
         *old = record;
     else
-        records.insert(std::stable_partition(records.begin(), records.end(), [&](const ScheduleRecord& r) { return r.stage < stage; }), record);
+        records.insert(std::stable_partition(records.begin(), records.end(),
+                                             [&](const ScheduleRecord& r) { return r.stage < stage; }),
+                       record);
 
     Attach(Pack(records), RecordKind::Schedule);
     if (overwrite)

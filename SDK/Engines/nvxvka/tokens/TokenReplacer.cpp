@@ -48,7 +48,8 @@ private:
         while (!m_open.empty() && m_text.size() - start <= m_open.back().textAfter)
             m_open.pop_back();
 
-        const TokenId id = WTokenNameTable::Instance().LookupId(std::wstring_view(m_text).substr(start + 1, length - 2));
+        const TokenId id =
+            WTokenNameTable::Instance().LookupId(std::wstring_view(m_text).substr(start + 1, length - 2));
         if (id == TokenId::None || std::ranges::find(m_open, id, &OpenValue::id) != m_open.end())
             return false;
 
