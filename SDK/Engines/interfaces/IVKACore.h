@@ -1,10 +1,8 @@
 #pragma once
 
-#include "interfaces/CoreResult.h"
+#include "nvxvka/base/FunctionsReturn.h"
 
 #include <windows.h>
-
-#include <memory>
 
 struct IVKA_UIBase;
 
@@ -39,8 +37,8 @@ enum class WizardKind : int
 // which routes to the core of one product.
 //
 // A key is a product key; null or empty means the main core. With a buffer comes a length: its capacity in characters
-// on entry, the text's length on return. An int result is a CoreResult unless noted. Nothing is thrown by the facade or
-// the map.
+// on entry, the text's length on return. An int result is an eVKA_FUNCTIONS_RETURN, or what a window's page chose to
+// answer. Nothing is thrown by the facade or the map.
 struct IVKACore
 {
     // The first initialisation. The core takes a reference to the UI object.
@@ -67,7 +65,7 @@ struct IVKACore
     virtual int Reserved16() { return -1; }
     virtual int Reserved17() { return -1; }
 
-    // Shows the licence agreement, with the auto-update choice, until it has been accepted once. kCancelled: declined.
+    // Shows the licence agreement, with the auto-update choice, until it has been accepted once.
     virtual int ShowLicenseAgreement(const wchar_t* key, HWND parent) = 0;
     virtual int Reserved19() { return -1; }
     virtual int Reserved20() { return -1; }
@@ -86,8 +84,8 @@ struct IVKACore
 
     virtual int ShowWizard(WizardKind kind, const wchar_t* key, HWND parent) = 0;
 
-    // Replaces the tokens of the buffer's text in place; false, with the text unchanged, when the result does not fit.
-    // Here the key may also be a licence name.
+    // Replaces the tokens of the buffer's text in place. Only when the result does not fit is its length stored; the
+    // text is then unchanged and the answer false. Here the key may also be a licence name.
     virtual bool ReplaceTokens(wchar_t* buffer, int* length, const wchar_t* key) = 0;
     virtual int Reserved33() { return -1; }
     virtual int Reserved34() { return -1; }
@@ -137,12 +135,3 @@ struct IVKACore
 protected:
     ~IVKACore() = default;
 };
-
-struct CoreReleaser
-{
-    void operator()(IVKACore* core) const noexcept { core->Release(); }
-};
-
-// Owns a facade, a map or a core.
-template <typename Core>
-using UniqueCore = std::unique_ptr<Core, CoreReleaser>;

@@ -28,7 +28,7 @@ struct WizardStart
 // one. Every dialog is modal, on the caller's thread.
 //
 // An operation with a modal result stores it only when the dialog ran, and answers the page's last command result or
-// a CoreResult.
+// an eVKA_FUNCTIONS_RETURN.
 struct IVKA_UIBase
 {
     // Keeps the engine and loads the resource DLL, whose name directly follows the folder.

@@ -2,6 +2,8 @@
 
 #include "interfaces/IVKACore.h"
 
+#include <cstdint>
+
 class CMessageStorageInfo;
 class CVKAOnlineWebServices;
 class CZirParamHandler;
@@ -9,6 +11,8 @@ class IWorkflowProvider;
 class WTokenReplacer;
 class WVKACoreBase;
 class WVKAScheduleDataIter;
+enum class ScheduleRule : std::uint16_t;
+enum class ScheduleUnit : std::uint16_t;
 
 // A download job as a page or an update message states it: what CZirParamHandler::Init takes besides the core's own.
 struct ZirJobSource
@@ -19,18 +23,18 @@ struct ZirJobSource
     bool silent = false;
 };
 
-// One rule of a display schedule, in the numbers of its record; -1 means none.
+// One rule of a display schedule. An interval or an amount of -1 means none.
 struct ScheduleRuleValues
 {
-    int kind = -1;
+    ScheduleRule kind{};
     int interval = -1;
-    int unit = -1;
+    ScheduleUnit unit{};
     int amount = -1;
 };
 
 // What the core of one product offers to the rest of the engine.
 //
-// A text is copied into a buffer only when the capacity exceeds its length, else the answer is kBufferTooSmall. The
+// A text is copied into a buffer only when the capacity exceeds its length, else the answer is kVkaBufferTooSmall. The
 // length is stored either way, so a null buffer asks for it. Code that sees WVKACoreBase can have the texts as strings.
 struct IVKA_UIService : IVKACore
 {
@@ -80,8 +84,8 @@ struct IVKA_UIService : IVKACore
     virtual IWorkflowProvider* GetMessageWorkflow() = 0;
 
     // Whether a kind of UI was launched since the engine started, by each of the three launch records.
-    virtual bool IsUILaunched(unsigned kind) const = 0;
-    virtual bool IsUILaunched3(unsigned kind) const = 0;
+    virtual bool IsUILaunched(int kind) const = 0;
+    virtual bool IsUILaunched3(int kind) const = 0;
     virtual int Reserved87() { return 0; }
     virtual int Reserved88() { return 0; }
 
@@ -103,7 +107,7 @@ struct IVKA_UIService : IVKACore
     // Stores the rule for a stage of the schedule, which is first opened below the path when it holds no records.
     virtual bool SetScheduleRecord(const wchar_t* path, int stage, WVKAScheduleDataIter* schedule,
                                    const ScheduleRuleValues& rule) = 0;
-    virtual bool IsUILaunched2(unsigned kind) const = 0;
+    virtual bool IsUILaunched2(int kind) const = 0;
     virtual int Reserved99() { return 0; }
 
     // Both belong to the core, are never null, and may be used on any thread.
