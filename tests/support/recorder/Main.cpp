@@ -1,0 +1,3 @@
+#include "tests/support/Recorder.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return test::recorder::Run(); }
