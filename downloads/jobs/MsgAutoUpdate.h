@@ -2,9 +2,8 @@
 
 #include "downloads/jobs/ZirParamHandler.h"
 
-#include <string>
-
-class IVKA_UIService;
+struct IVKA_UIService;
+struct ZirJobSource;
 
 namespace NVXVKA
 {
@@ -35,6 +34,8 @@ public:
     bool IsJobCanceled(IXMLDOMNode* message) const;
 
 private:
+    ZirJobSource Source(bool silent) const;
+
     IVKA_UIService* m_core = nullptr;
     CString m_zirKey;
     CString m_messageFolder;

@@ -22,6 +22,9 @@ struct CZirDownloadItem
     // The folder joined with "saveas", or else with the last element of the URL's path. For a URL that cannot be
     // taken apart it is only what follows the last separator, without the folder.
     CString GetLocalFileName(const CString& folder) const;
+
+    // Whether that file lies inside the folder.
+    bool StaysInside(const CString& folder) const;
 };
 
 struct CZirDownloads

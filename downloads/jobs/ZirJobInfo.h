@@ -7,6 +7,8 @@
 // Where the records of update jobs live, below HKEY_CURRENT_USER, unless a job's document names another key.
 inline constexpr wchar_t kDefaultZirBaseKey[] = L"SOFTWARE\\nuvix\\ZIR\\2.0";
 
+inline constexpr wchar_t kDefaultZirJobName[] = L"DefaultJob";
+
 // One job's records in the current user's registry. The download manager reads and writes them too, and nothing
 // coordinates the two. A failed write is not reported.
 class CZirJobInfo
@@ -23,7 +25,7 @@ public:
     // The jobs that have a pending record under a base key, in the registry's order, each with its state loaded.
     static std::vector<CZirJobInfo> ListPendingJobs(const CString& baseKey);
 
-    // A job without a name is "DefaultJob".
+    // A job without a name goes by the default one.
     void SetJobName(const CString& name) { m_jobName = name; }
     CString GetJobName() const;
 

@@ -90,8 +90,8 @@ public:
 
     void SetInvocation(const CString& keyword) { m_invocation = keyword; }
     bool IsInvokedNow() const { return m_invocation == L"now"; }
-    bool IsInvokedAtLogon() const { return m_invocation == L"logon"; }
-    bool IsInvokedAtAppLaunch() const { return m_invocation == L"app_launch"; }
+    bool IsInvokedAtLogon() const { return m_invocation == kZirLogonKeyword; }
+    bool IsInvokedAtAppLaunch() const { return m_invocation == kZirAppLaunchKeyword; }
 
 private:
     bool ReadIdentity(IXMLDOMNode* root, const wchar_t* downloadFolder);

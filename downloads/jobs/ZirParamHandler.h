@@ -14,7 +14,7 @@ public:
     // and records the run-silent choice. The source path is that of the file the text came from, and the provider may
     // be null. A text that is not XML after the repair, or whose id or folder is not fit for a path, is refused before
     // anything is touched. Once it has succeeded, further calls do nothing until Reset.
-    bool Init(const wchar_t* baseKey, IWorkflowProvider* provider, const wchar_t* text, size_t length,
+    bool Init(const wchar_t* baseKey, IWorkflowProvider* provider, const wchar_t* text, int length,
               const wchar_t* sourcePath, bool silentRequest);
 
     // Completes the document and saves it in the job's folder.
@@ -34,7 +34,7 @@ public:
 private:
     void SetBaseRegKey(const wchar_t* key) { m_baseKey = key; }
     void SetWorkflowProvider(IWorkflowProvider* provider) { m_provider = provider; }
-    void SetParamsText(const wchar_t* text, size_t length);
+    void SetParamsText(const wchar_t* text, int length);
     void SetSourcePath(const wchar_t* path) { m_sourcePath = path; }
     void SetSilentRequest(bool silent) { m_silentRequest = silent; }
 

@@ -10,3 +10,8 @@ enum class ZirTrigger
     Logon = 3,
     None = 4
 };
+
+// How a job's document spells them. An explicit request has no keyword.
+inline constexpr wchar_t kZirAppLaunchKeyword[] = L"app_launch";
+inline constexpr wchar_t kZirAppExitKeyword[] = L"app_exit";
+inline constexpr wchar_t kZirLogonKeyword[] = L"logon";

@@ -214,7 +214,8 @@ HRESULT RegisterTaskDefinition(ITaskFolder*, BSTR name, ITaskDefinition*, LONG f
     Record("RegisterFlags", flags);
     Record("RegisterLogonType", logonType);
     const auto earlier = FindTask(name);
-    g_listed = g_scheduler->tasks.insert_or_assign(earlier == g_scheduler->tasks.end() ? name : earlier->first, g_draft).first;
+    g_listed =
+        g_scheduler->tasks.insert_or_assign(earlier == g_scheduler->tasks.end() ? name : earlier->first, g_draft).first;
     return g_task.HandOut(out);
 }
 
