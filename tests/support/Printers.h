@@ -6,4 +6,17 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << test::Narrow(text) << '"'; }
+#include <concepts>
+
+// For CString and for WStringEx.
+template <std::derived_from<CString> Text>
+void PrintTo(const Text& text, std::ostream* out)
+{
+    *out << '"' << test::Narrow(text) << '"';
+}
+
+template <std::derived_from<CString> Text>
+std::ostream& operator<<(std::ostream& out, const Text& text)
+{
+    return out << test::Narrow(text);
+}

@@ -74,6 +74,8 @@ public:
     bool Commit() noexcept;
 
 private:
+    bool OpenWriter() noexcept;
+
     WStringEx m_target;
     TemporaryFile m_staged;
     UniqueHandle m_writer;

@@ -55,7 +55,7 @@ public:
     ~CVKAPerformanceLogger();
 
 private:
-    WStringEx m_format;
+    WStringEx m_tag;
     CVKALogger::Clock::time_point m_start = CVKALogger::Clock::now();
 };
 } // namespace NVXVKA

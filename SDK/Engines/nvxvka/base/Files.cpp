@@ -1,0 +1,103 @@
+#include "nvxvka/base/Files.h"
+
+#include "nvxvka/base/Paths.h"
+#include "nvxvka/base/System.h"
+
+namespace
+{
+// A file cannot be replaced while a reader or a virus scanner has it open, which is seldom for long.
+constexpr int kMoveAttempts = 10;
+constexpr DWORD kMovePauseMs = 20;
+
+bool MoveOver(const CString& from, const CString& to) noexcept
+{
+    for (int attempt = 1; !MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING); ++attempt)
+    {
+        const DWORD error = GetLastError();
+        if (attempt == kMoveAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            return false;
+        Sleep(kMovePauseMs);
+    }
+    return true;
+}
+} // namespace
+
+bool FileExists(const CString& path) noexcept
+{
+    return static_cast<bool>(UniqueHandle(CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+}
+
+void MakeWritable(const CString& path) noexcept
+{
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(path, (attributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL);
+}
+
+TemporaryFile::TemporaryFile(const CString& prefix) : TemporaryFile(prefix, GetTempFolder()) {}
+
+TemporaryFile::TemporaryFile(const CString& prefix, const CString& folder)
+{
+    wchar_t path[MAX_PATH];
+    if (GetTempFileNameW(folder.IsEmpty() ? L"." : folder.GetString(), prefix, 0, path) != 0)
+        m_path = path;
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
+{
+    TemporaryFile previous(std::move(other));
+    std::swap(m_path, previous.m_path);
+    return *this;
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (m_path.IsEmpty())
+        return;
+
+    // Whoever gave up on the file may still want to know why.
+    const DWORD error = GetLastError();
+    DeleteFileW(m_path);
+    SetLastError(error);
+}
+
+FileReplacement::FileReplacement(const CString& target) : m_target(target), m_staged(L"new", FolderOf(target)) {}
+
+bool FileReplacement::OpenWriter() noexcept
+{
+    if (*this && !m_writer)
+    {
+        m_writer.Reset(CreateFileW(StagingPath(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        m_failed = !m_writer;
+    }
+    return static_cast<bool>(*this);
+}
+
+bool FileReplacement::Write(std::string_view bytes) noexcept
+{
+    DWORD written = 0;
+    m_failed = !OpenWriter() ||
+               !WriteFile(m_writer.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+               written != bytes.size();
+    return !m_failed;
+}
+
+bool FileReplacement::Commit() noexcept
+{
+    // Flushed first, or a power cut could leave the target's name on an empty file.
+    if (!OpenWriter() || !FlushFileBuffers(m_writer.Get()))
+        return false;
+    m_writer.Reset();
+
+    MakeWritable(m_target);
+    if (!MoveOver(StagingPath(), m_target))
+        return false;
+    m_staged.Detach();
+    return true;
+}
+
+bool ReplaceFileContents(const CString& path, std::string_view bytes)
+{
+    FileReplacement replacement(path);
+    return replacement.Write(bytes) && replacement.Commit();
+}

@@ -1,0 +1,143 @@
+#include "nvxvka/base/Files.h"
+#include "nvxvka/base/Paths.h"
+
+#include <sddl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace
+{
+struct Entry
+{
+    WStringEx name;
+    DWORD attributes;
+};
+
+// No result when the folder cannot be read to its end. The empty path is not taken for the current folder or drive.
+std::optional<std::vector<Entry>> ListFolder(const CString& folder)
+{
+    if (folder.IsEmpty())
+        return std::nullopt;
+    WIN32_FIND_DATAW found;
+    const UniqueFind search(FindFirstFileW(JoinPath(folder, L"*"), &found));
+    if (!search)
+        return std::nullopt;
+
+    std::vector<Entry> entries;
+    do
+    {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            entries.push_back({name, found.dwFileAttributes});
+    } while (FindNextFileW(search.Get(), &found));
+
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return std::nullopt;
+    return entries;
+}
+
+// A link has nothing of its own to delete: what shows through it belongs to somebody else.
+bool EmptyFolder(const CString& folder, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return true;
+
+    const auto entries = ListFolder(folder);
+    return entries && std::ranges::all_of(*entries, [&](const Entry& entry) {
+               const WStringEx path = JoinPath(folder, entry.name);
+               if (entry.attributes & FILE_ATTRIBUTE_READONLY)
+                   MakeWritable(path);
+               if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY))
+                   return DeleteFileW(path) != FALSE;
+               if (!EmptyFolder(path, entry.attributes))
+                   return false;
+
+               // Should this fail, so will the removal of the top folder.
+               RemoveDirectoryW(path);
+               return true;
+           });
+}
+
+bool CopyWithShell(const CString& destination, const CString& source)
+{
+    // The shell takes lists of paths, which end in a second terminator.
+    const std::wstring from = std::wstring(JoinPath(source, L"*")) + L'\0';
+    const std::wstring to = std::wstring(destination) + L'\0';
+
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_COPY;
+    operation.pFrom = from.c_str();
+    operation.pTo = to.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+} // namespace
+
+bool FolderExists(const CString& path)
+{
+    const DWORD attributes = GetFileAttributesW(WithTrailingBackslash(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolderSecurityDescriptor(SECURITY_ATTRIBUTES& attributes) noexcept
+{
+    attributes = {sizeof attributes, nullptr, FALSE};
+    return ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;GA;;;SY)(A;OICI;GA;;;WD)(A;OICI;GA;;;BA)",
+                                                                SDDL_REVISION_1, &attributes.lpSecurityDescriptor,
+                                                                nullptr);
+}
+
+void FreeFolderSecurityDescriptor(SECURITY_ATTRIBUTES& attributes) noexcept
+{
+    LocalFree(std::exchange(attributes.lpSecurityDescriptor, nullptr));
+}
+
+bool CreateFolderTree(const CString& path)
+{
+    if (FolderExists(path))
+        return true;
+
+    // Without a descriptor, the folders get the default one.
+    SECURITY_ATTRIBUTES security;
+    CreateFolderSecurityDescriptor(security);
+    const ScopeExit freeSecurity([&] { FreeFolderSecurityDescriptor(security); });
+
+    // Levels that exist, and a server's name, simply fail.
+    const std::wstring_view text = path;
+    for (size_t at = 1; at < text.size(); ++at)
+    {
+        if ((text[at] == L'\\' || text[at] == L'/') && text[at - 1] != L':')
+            CreateDirectoryW(WStringEx(text.substr(0, at)), &security);
+    }
+    CreateDirectoryW(path, &security);
+    return FolderExists(path);
+}
+
+bool CopyFolderContents(const CString& destination, const CString& source)
+{
+    if (!CreateFolderTree(destination) || !FolderExists(source))
+        return false;
+    return CopyWithShell(destination, source) || CopyFolderTree(destination, source);
+}
+
+bool CopyFolderTree(const CString& destination, const CString& source)
+{
+    const auto entries = ListFolder(source);
+    if (!entries || !CreateFolderTree(destination))
+        return false;
+
+    return std::ranges::all_of(*entries, [&](const Entry& entry) {
+        const WStringEx from = JoinPath(source, entry.name);
+        const WStringEx to = JoinPath(destination, entry.name);
+        return entry.attributes & FILE_ATTRIBUTE_DIRECTORY ? CopyFolderTree(to, from)
+                                                           : CopyFileW(from, to, FALSE) != FALSE;
+    });
+}
+
+bool DeleteFolderTree(const CString& path)
+{
+    return FolderExists(path) && EmptyFolder(path, GetFileAttributesW(path)) && RemoveDirectoryW(path);
+}
