@@ -1,6 +1,9 @@
 #include "nvxvka/tokens/TokenNameTable.h"
 
+#include "nvxvka/base/Logger.h"
+#include "nvxvka/base/System.h"
 #include "tests/support/Printers.h"
+#include "tests/support/Program.h"
 
 #include <latch>
 #include <thread>
@@ -38,29 +41,47 @@ TEST(TokenNameTable, RegisteredNamesLastUntilTheLastEngineGoes)
     EXPECT_EQ(table.LookupId(L"SVRCKS"), TokenId{13});
 }
 
-TEST(TokenNameTable, WorkersLookNamesUpWhileOthersRegisterAndEnginesComeAndGo)
+TEST(TokenNameTable, WorkersLookNamesUpWhileEnginesComeRegisterAndGo)
 {
-    constexpr unsigned kWorkers = 4;
-    constexpr unsigned kNamesEach = 5000;
-    const auto nameOf = [](unsigned id) { return L"token" + std::to_wstring(id); };
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 50'000;
 
-    WTokenNameTable::CreateInstance();
     std::latch start(kWorkers);
-    const auto work = [&](unsigned first) {
+    const auto work = [&](TokenId id) {
+        const std::wstring name = std::to_wstring(static_cast<int>(id));
         start.arrive_and_wait();
-        for (unsigned id = first; id <= kWorkers * kNamesEach; id += kWorkers)
+        for (int round = 0; round < kRounds; ++round)
         {
             WTokenNameTable::CreateInstance();
-            ASSERT_TRUE(WTokenNameTable::Instance().Register(TokenId{id}, nameOf(id)));
+            WTokenNameTable::Instance().Register(id, name);
+            ASSERT_EQ(Lookup(name), id);
             WTokenNameTable::DestroyInstance();
-            ASSERT_EQ(Lookup(nameOf(id)), TokenId{id});
+            ASSERT_EQ(Lookup(L"LangCode"), TokenId::LangCode);
         }
     };
     std::vector<std::jthread> workers;
-    for (unsigned first = 1; first <= kWorkers; ++first)
-        workers.emplace_back(work, first);
+    for (unsigned id = 1; id <= kWorkers; ++id)
+        workers.emplace_back(work, TokenId{id});
     workers.clear();
 
-    for (unsigned id = 1; id <= kWorkers * kNamesEach; ++id)
-        ASSERT_EQ(Lookup(nameOf(id)), TokenId{id});
+    EXPECT_EQ(Lookup(L"1"), TokenId::None);
+}
+
+// The logging level comes from a file beside the program, so the test runs itself again from a folder of its own.
+TEST(TokenNameTable, LogsADuplicateName)
+{
+    if (test::Exists(test::BuiltFile(L"vkalog.configure")))
+    {
+        NVXVKA::CVKALogger::Init();
+        WTokenNameTable::Instance().Register(TokenId{100}, L"LangCode");
+        return;
+    }
+
+    const std::wstring copy = test::Path(L"Host\\Host.exe");
+    test::WriteBytes(copy, test::ReadBytes(GetModulePath().GetString()));
+    test::WriteBytes(test::Path(L"Host\\vkalog.configure"), "[logging setting]\nLoggingLevel=2\n");
+    ASSERT_EQ(test::Program(copy, L"--gtest_filter=*.LogsADuplicateName").Wait(), 0u);
+
+    const std::string log = test::ReadBytes(test::Path(L"Temp\\Host_VKALog0.txt"));
+    EXPECT_NE(log.find("Token Name Duplicated: langcode"), std::string::npos) << log;
 }
