@@ -4,7 +4,7 @@
 #include "nvxvka/base/WStringEx.h"
 #include "platform/Dom.h"
 
-class IMessageData;
+struct IMessageData;
 
 // One step: a fixed page, or the best of several workflow messages.
 class IWorkflowStep

@@ -18,14 +18,14 @@
 class CMessageStorageInfo : public WTokenValueProvider
 {
 public:
-    CMessageStorageInfo();
+    CMessageStorageInfo() = default;
 
     // A copy has no next provider.
     CMessageStorageInfo(const CMessageStorageInfo& other);
     CMessageStorageInfo& operator=(const CMessageStorageInfo& other);
 
     // Takes the licence, source id and language from the tokens, and the active cache from the registry. Always true.
-    bool Init(const wchar_t* registryKey, WTokenReplacer& tokens);
+    bool Init(const wchar_t* registryKey, const WTokenReplacer& tokens);
 
     WStringEx GetRegistryKey() const;
     WStringEx GetLicense() const;
@@ -74,6 +74,8 @@ private:
         WStringEx secondCache;
         WStringEx commonCache;
         DWORD cacheNumber = 2;
+
+        DWORD Number(bool active) const;
     };
 
     State Snapshot() const;

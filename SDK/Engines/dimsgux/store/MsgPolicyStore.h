@@ -56,7 +56,7 @@ private:
     };
 
     void SetPath(Location location, CString path);
-    bool RetryHeldFiles();
+    void RetryHeldFiles();
     std::vector<PolicyEntry> EntriesByPrecedence(const CString& type) const;
     bool Applies(const PolicyEntry& entry) const;
 

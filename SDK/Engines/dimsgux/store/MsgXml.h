@@ -24,7 +24,7 @@ int GetPriority(IXMLDOMNode* message);
 int GetDuration(IXMLDOMNode* message);
 std::int64_t GetModifiedTimestamp(IXMLDOMNode* message);
 
-// "[@name='value']", in which the value stays a value whatever it holds. The name is the caller's own.
+// "[@name='value']" for a document that selects by XPath. The value may hold anything; the name is the caller's own.
 CString BuildAttributePredicate(const wchar_t* name, const wchar_t* value);
 
 // The message with that id, or the first one for an empty id. Each call searches the whole list.

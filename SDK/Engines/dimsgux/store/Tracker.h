@@ -41,13 +41,12 @@ protected:
     };
 
     // A key below the tracker's own, given relative to it; none when there is no registry path.
-    UniqueKey OpenStore(const wchar_t* subKey, REGSAM access = KEY_READ) const;
-    UniqueKey CreateStore(const wchar_t* subKey) const;
+    UniqueKey OpenStore(std::wstring_view subKey, REGSAM access = KEY_READ) const;
+    UniqueKey CreateStore(std::wstring_view subKey) const;
 
     // A counter that is missing is 0, and none wraps round.
-    static DWORD ReadCount(HKEY key, const wchar_t* subKey, const wchar_t* name);
-    static void Increment(HKEY key, const wchar_t* subKey, const wchar_t* name);
-    static void Subtract(HKEY key, const wchar_t* subKey, const wchar_t* name, DWORD reported);
+    static void Increment(HKEY key, const CString& subKey, const CString& name);
+    static void Subtract(HKEY key, const CString& subKey, const CString& name, DWORD reported);
 
 private:
     WStringEx m_regPath;

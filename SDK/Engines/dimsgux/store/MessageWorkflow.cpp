@@ -1,0 +1,151 @@
+#include "dimsgux/store/MessageWorkflow.h"
+
+#include "dimsgux/store/MessageStorageInfo.h"
+#include "dimsgux/store/MsgXml.h"
+#include "dimsgux/store/WorkflowStep.h"
+#include "nvxvka/base/Logger.h"
+#include "nvxvka/base/Paths.h"
+#include "nvxvka/base/XmlHelper.h"
+#include "platform/Owned.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+// Names are compared as values and never take part in a selection. The log shows the selection that they amount to.
+namespace
+{
+constexpr wchar_t kDefinitionsFile[] = L"workflowdef.xml";
+constexpr wchar_t kDefinitions[] = L"//workflowdefs/workflowdef";
+constexpr wchar_t kStepPages[] = L"//wm:workflowmessages/wm:workflowmessage";
+
+// A document of the caller's own: from the text that was kept, or else from the file, whose text is then kept.
+IXMLDOMDocument2Ptr LoadOnce(CString& keptXml, const CString& folder, const wchar_t* name)
+{
+    IXMLDOMDocument2Ptr document;
+    if (!keptXml.IsEmpty())
+    {
+        document = Dom::Parse(keptXml);
+        if (document)
+            XmlHelper::SetSelectionNamespaces(document);
+        return document;
+    }
+
+    if (folder.IsEmpty() || !XmlHelper::CreateAndLoadXmlFile(document, JoinPath(folder, name)).Succeeded())
+        return nullptr;
+    keptXml = Dom::Xml(Dom::Root(document));
+    return document;
+}
+
+std::vector<IXMLDOMNodePtr> FindSteps(IXMLDOMDocument* definitions, const CString& workflowName, const CString& path)
+{
+    std::vector<IXMLDOMNodePtr> steps;
+    for (const IXMLDOMNodePtr& workflow : XmlHelper::FindAllByAttribute(definitions, kDefinitions, L"name", workflowName))
+        std::ranges::copy(Dom::SelectNodes(workflow, path), std::back_inserter(steps));
+    return steps;
+}
+
+std::vector<IXMLDOMNodePtr> ChooseSteps(IXMLDOMDocument* definitions, const CString& workflowName, bool online)
+{
+    const CString workflow = kDefinitions + MsgXml::BuildAttributePredicate(L"name", workflowName);
+    const CString forMode = FormatText(L"workflowsteps[@type='%s']/workflowstep", online ? L"online" : L"offline");
+    Log(LogLevel::Verbose, L"WMessageWorkflow::BuildWorkflowInfo - online: %s/%s", workflow, forMode);
+    std::vector<IXMLDOMNodePtr> steps = FindSteps(definitions, workflowName, forMode);
+    if (!steps.empty())
+        return steps;
+
+    const CString forAnyMode = L"workflowsteps[not(@type)]/workflowstep";
+    Log(LogLevel::Verbose, L"no steps found, trying BuildWorkflowInfo: %s/%s", workflow, forAnyMode);
+    return FindSteps(definitions, workflowName, forAnyMode);
+}
+
+void BuildWorkflowStepInfo(IXMLDOMDocument* stepPages, IWorkflowStep& step)
+{
+    const WStringEx name = step.GetName();
+    const std::vector<IXMLDOMNodePtr> pages = XmlHelper::FindAllByAttribute(stepPages, kStepPages, L"wm:name", name);
+    Log(LogLevel::Verbose, L"WMessageWorkflow::BuildWorkflowStepInfo - found (%d) nodes for: %s%s",
+        static_cast<int>(pages.size()), kStepPages, MsgXml::BuildAttributePredicate(L"wm:name", name));
+    for (const IXMLDOMNodePtr& page : pages)
+        step.AddPage(page);
+}
+
+Owned<IWorkflowStep> MakeStep(IXMLDOMNode* definition, IXMLDOMDocument* stepPages)
+{
+    const CString url = Dom::Attribute(definition, L"url");
+    Owned<IWorkflowStep> step(new NVXVKA::CWorkflowStep);
+    step->SetName(Dom::Attribute(definition, L"name"));
+    step->SetUrl(url);
+    step->SetParams(XmlHelper::GetNodeText(definition, L"params"));
+    step->SetCount(Dom::Attribute(definition, L"count"));
+    if (Trimmed(url).empty())
+        BuildWorkflowStepInfo(stepPages, *step);
+    return step;
+}
+} // namespace
+
+namespace NVXVKA
+{
+IWorkflowProvider* WMessageWorkflow::Create() { return new (std::nothrow) WMessageWorkflow; }
+
+WStringEx WMessageWorkflow::GetBasePath()
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_basePath;
+}
+
+void WMessageWorkflow::SetBasePath(const wchar_t* folder)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_basePath = folder;
+    m_definitionsXml.Empty();
+    m_stepPagesXml.Empty();
+    Log(LogLevel::Verbose, L"WMessageWorkflow::SetBasePath: %s", m_basePath);
+}
+
+IXMLDOMDocument2Ptr WMessageWorkflow::LoadWorkflowDefs()
+{
+    return LoadOnce(m_definitionsXml, m_basePath, kDefinitionsFile);
+}
+
+IXMLDOMDocument2Ptr WMessageWorkflow::LoadWorkflowStepPages()
+{
+    const wchar_t* const file = CMessageStorageInfo::kWorkflowFile;
+    if (m_stepPagesXml.IsEmpty())
+        Log(LogLevel::Verbose, L"WMessageWorkflow::LoadWorkflowStepPages: %s", JoinPath(m_basePath, file));
+    return LoadOnce(m_stepPagesXml, m_basePath, file);
+}
+
+bool WMessageWorkflow::BuildWorkflowInfo(IWorkflow* workflow, bool online)
+{
+    if (!workflow)
+        return false;
+
+    std::unique_lock lock(m_mutex);
+    const IXMLDOMDocument2Ptr definitions = LoadWorkflowDefs();
+    const IXMLDOMDocument2Ptr stepPages = LoadWorkflowStepPages();
+    lock.unlock();
+
+    for (const IXMLDOMNodePtr& definition : ChooseSteps(definitions, workflow->GetName(), online))
+        workflow->AddStep(MakeStep(definition, stepPages).release());
+    return workflow->GetStepCount() > 0;
+}
+
+const CStaticAssetLocator& WMessageWorkflow::Assets()
+{
+    if (!m_assets.HasAssets())
+        m_assets.LoadDownloads(LoadWorkflowStepPages());
+    return m_assets;
+}
+
+WStringEx WMessageWorkflow::LocateAsset(const wchar_t* name)
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_basePath.IsEmpty() ? WStringEx() : Assets().AppendAssetPath(m_basePath, name);
+}
+
+WStringEx WMessageWorkflow::LocateAssetNoBase(const wchar_t* name)
+{
+    const std::scoped_lock lock(m_mutex);
+    return Assets().GetAssetLocalPath(name);
+}
+} // namespace NVXVKA
