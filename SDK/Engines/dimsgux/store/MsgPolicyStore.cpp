@@ -4,17 +4,11 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
 namespace
 {
 CString PolicyFileIn(const wchar_t* folder) { return IsNullOrEmpty(folder) ? CString() : CString(folder) + L"Message.policy"; }
-
-bool IsNewer(const PolicyEntry& left, const PolicyEntry& right)
-{
-    return _wcstoui64(left.timestamp, nullptr, 10) > _wcstoui64(right.timestamp, nullptr, 10);
-}
 } // namespace
 
 void CMsgPolicyStore::SetModulePolicyFolder(const wchar_t* folder) { SetPath(Product, PolicyFileIn(folder)); }
@@ -76,7 +70,7 @@ std::vector<PolicyEntry> CMsgPolicyStore::EntriesByPrecedence(const CString& typ
 
     addFirstOf(User);
     addFirstOf(AllUsers);
-    std::ranges::stable_sort(entries, IsNewer);
+    std::ranges::stable_sort(entries, &PolicyEntry::IsNewerThan);
     addFirstOf(Product);
     std::ranges::copy(m_files[Asset].Find(type), std::back_inserter(entries));
     return entries;

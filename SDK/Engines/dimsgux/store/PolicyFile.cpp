@@ -7,6 +7,7 @@
 #include "platform/FileContents.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace
@@ -26,6 +27,11 @@ void PutEntry(IXMLDOMDocument* document, const PolicyEntry& entry)
     Dom::SetAttribute(element, L"timestamp", entry.timestamp);
 }
 } // namespace
+
+bool PolicyEntry::IsNewerThan(const PolicyEntry& other) const
+{
+    return _wcstoui64(timestamp, nullptr, 10) > _wcstoui64(other.timestamp, nullptr, 10);
+}
 
 void PolicyFile::Read()
 {
@@ -60,6 +66,13 @@ void PolicyFile::TakeEntries(IXMLDOMDocument* document)
                            Dom::FindAttribute(element, L"when"), Dom::Attribute(element, L"timestamp")});
     }
     m_entries = std::move(entries);
+
+    for (const PolicyEntry& entry : m_entries)
+    {
+        const auto unsaved = m_unsaved.find(entry.type);
+        if (unsaved != m_unsaved.end() && entry.IsNewerThan(unsaved->second))
+            m_unsaved.erase(unsaved);
+    }
 }
 
 std::vector<PolicyEntry> PolicyFile::Find(const CString& type) const
@@ -75,10 +88,10 @@ std::vector<PolicyEntry> PolicyFile::Find(const CString& type) const
 
 bool PolicyFile::Write(const PolicyEntry& entry)
 {
-    m_unsaved[entry.type] = entry;
-    return Guarded(false, [this] {
+    return Guarded(false, [&] {
         // Read afresh, so that what other processes have set meanwhile is kept.
         const IXMLDOMDocument2Ptr document = ReadDocument();
+        m_unsaved[entry.type] = entry;
         if (!document || m_path.IsEmpty())
             return false;
 

@@ -12,6 +12,8 @@ struct PolicyEntry
     std::optional<CString> value;
     std::optional<CString> when;
     CString timestamp;
+
+    bool IsNewerThan(const PolicyEntry& other) const;
 };
 
 // One policy file as plain values, with the changes that have not reached the disk yet. No document outlives a call,
@@ -29,7 +31,7 @@ public:
     std::vector<PolicyEntry> Find(const CString& type) const;
 
     // Puts the entry in place of the option's first, in the file as it is now. When the file cannot be saved the entry
-    // holds for this object all the same, and is saved with the next one.
+    // holds for this object all the same, and is saved with the next one unless the file has got a newer one by then.
     bool Write(const PolicyEntry& entry);
 
 private:
