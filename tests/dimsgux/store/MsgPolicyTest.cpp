@@ -53,15 +53,21 @@ protected:
 TEST_F(Policy, TheFirstEntryThatAppliesInFourFilesWins)
 {
     const std::string never = "when='/manifest/none'";
-    const struct { std::string user, allUsers, product, asset; const wchar_t* value; } cases[] = {
-        {Entry("u", "timestamp='100'"), Entry("all", "timestamp='99'"), Entry("p", "timestamp='500'"), Entry("a"), L"u"},
+    const struct
+    {
+        std::string user, allUsers, product, asset;
+        const wchar_t* value;
+    } cases[] = {
+        {Entry("u", "timestamp='100'"), Entry("all", "timestamp='99'"), Entry("p", "timestamp='500'"), Entry("a"),
+         L"u"},
         {Entry("u", "timestamp='100'"), Entry("all", "timestamp='5000000000'"), Entry("p"), Entry("a"), L"all"},
         {Entry("u", "timestamp='100'"), Entry("all", "timestamp='100'"), Entry("p"), Entry("a"), L"u"},
         {Entry("u"), Entry("all", "timestamp='9' " + never), Entry("p"), Entry("a"), L"u"},
         {"<policy type='option'/>", Entry("all"), Entry("p"), Entry("a"), L"all"},
         {Entry(""), "", Entry("p"), "", L""},
         {Entry("u", never) + Entry("second"), "", Entry("p"), Entry("a"), L"p"},
-        {"<broken", Entry("x", "", "Option"), "", Entry("a", never) + Entry("b", "when='/manifest[@v=2]'") + Entry("c"), L"b"},
+        {"<broken", Entry("x", "", "Option"), "", Entry("a", never) + Entry("b", "when='/manifest[@v=2]'") + Entry("c"),
+         L"b"},
         {Entry("u", "when='/manifest['"), "", Entry("p"), "", L"u"},
         {"", "", "", "", L""},
     };
@@ -144,7 +150,8 @@ TEST_F(Policy, RepeatingAChoiceRenewsItOnlyForTheUser)
 
 TEST_F(Policy, OnlyOptOutAndDisableRefuse)
 {
-    Write(productFile, Entry("DisAble", "", "auto_update") + Entry("OPT-OUT", "", "communication_request_type_message_tracking") +
+    Write(productFile, Entry("DisAble", "", "auto_update") +
+                           Entry("OPT-OUT", "", "communication_request_type_message_tracking") +
                            Entry("no", "", "communication_request_type_feature_usage_track"));
     Load(store);
     EXPECT_FALSE(policy.IsAutoUpdateAllowed());
@@ -154,8 +161,9 @@ TEST_F(Policy, OnlyOptOutAndDisableRefuse)
     EXPECT_FALSE(test::Exists(userFile));
 
     EXPECT_TRUE(policy.IsCommunicationAllowed());
-    EXPECT_NE(test::ReadBytes(userFile).find(R"(<policy type="communication_option" value="opt-in" when="" timestamp=")"),
-              std::string::npos);
+    EXPECT_NE(
+        test::ReadBytes(userFile).find(R"(<policy type="communication_option" value="opt-in" when="" timestamp=")"),
+        std::string::npos);
 }
 
 TEST_F(Policy, AnOptOutInAHeldFileIsNeitherIgnoredNorOverwritten)

@@ -11,7 +11,8 @@ IXMLDOMNodePtr Message(const std::wstring& xml) { return Dom::Root(Dom::Parse(xm
 IXMLDOMNodePtr MessageWithBody(const std::wstring& localPath)
 {
     return Message(L"<message id='1'><contents><content type='Body' localpath='other.htm'/>"
-                   L"<content type='body' localpath='" + localPath + L"'/></contents></message>");
+                   L"<content type='body' localpath='" +
+                   localPath + L"'/></contents></message>");
 }
 
 TEST(MsgXml, NumbersAreLeadingDigitsWithDefaults)
@@ -31,10 +32,15 @@ TEST(MsgXml, NumbersAreLeadingDigitsWithDefaults)
 
 TEST(MsgXml, AnIdIsAValueNeverSyntax)
 {
-    const auto list = Dom::Parse(L"<messages xmlns='urn:nuvix:dynamic-messages'><message id='1' title='first'/>"
-                                 L"<message id='news' title='word'/><message id='a&apos;\"b' title='quotes'/></messages>");
-    const struct { const wchar_t* id; const wchar_t* title; } cases[] = {
-        {L"", L"first"}, {nullptr, L"first"}, {L"news", L"word"}, {L"a'\"b", L"quotes"},
+    const auto list =
+        Dom::Parse(L"<messages xmlns='urn:nuvix:dynamic-messages'><message id='1' title='first'/>"
+                   L"<message id='news' title='word'/><message id='a&apos;\"b' title='quotes'/></messages>");
+    const struct
+    {
+        const wchar_t* id;
+        const wchar_t* title;
+    } cases[] = {
+        {L"", L"first"},    {nullptr, L"first"},    {L"news", L"word"}, {L"a'\"b", L"quotes"},
         {L"0 or 1=1", L""}, {L"x' or @id='1", L""}, {L"]", L""},
     };
     for (const auto& c : cases)
@@ -42,13 +48,21 @@ TEST(MsgXml, AnIdIsAValueNeverSyntax)
     EXPECT_FALSE(MsgXml::GetMessageNode(nullptr, L"1"));
 
     Dom::SetProperty(list, L"SelectionLanguage", Variant(L"XPath"));
-    EXPECT_EQ(MsgXml::GetTitle(Dom::SelectNode(list, L"//*" + MsgXml::BuildAttributePredicate(L"id", L"a'\"b"))), L"quotes");
+    EXPECT_EQ(MsgXml::GetTitle(Dom::SelectNode(list, L"//*" + MsgXml::BuildAttributePredicate(L"id", L"a'\"b"))),
+              L"quotes");
 }
 
 TEST(MsgXml, AContentPathLiesInsideItsFolder)
 {
-    const struct { const wchar_t* localPath; const wchar_t* path; } cases[] = {
-        {L"1/body.htm", L"C:\\cache\\1\\body.htm"}, {L"../body.htm", L""}, {L"D:\\body.htm", L""}, {L"", L""},
+    const struct
+    {
+        const wchar_t* localPath;
+        const wchar_t* path;
+    } cases[] = {
+        {L"1/body.htm", L"C:\\cache\\1\\body.htm"},
+        {L"../body.htm", L""},
+        {L"D:\\body.htm", L""},
+        {L"", L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MsgXml::GetContentPath(MessageWithBody(c.localPath), L"C:\\cache", ContentKind::Body), c.path);
@@ -61,7 +75,11 @@ TEST(MsgXml, AContentPathLiesInsideItsFolder)
 TEST(MsgXml, FindsTheFirstCommandNearTheStartOfAPage)
 {
     const std::string link = "{location = 'vkacmd://Open?url=x'}";
-    const struct { std::string page; const wchar_t* command; } cases[] = {
+    const struct
+    {
+        std::string page;
+        const wchar_t* command;
+    } cases[] = {
         {"<script>" + link + "{location = 'vkacmd://Close'}", L"Open?url=x"},
         {std::string(65000 - link.size(), ' ') + link, L"Open?url=x"},
         {std::string(65001 - link.size(), ' ') + link, L""},
@@ -71,16 +89,23 @@ TEST(MsgXml, FindsTheFirstCommandNearTheStartOfAPage)
     for (const auto& c : cases)
     {
         test::WriteBytes(test::Path(L"page.htm"), c.page);
-        EXPECT_EQ(MsgXml::FindCommandLink(MessageWithBody(L"page.htm"), test::Path().c_str(), ContentKind::Body), c.command);
+        EXPECT_EQ(MsgXml::FindCommandLink(MessageWithBody(L"page.htm"), test::Path().c_str(), ContentKind::Body),
+                  c.command);
     }
 }
 
 TEST(MsgXml, ContextTestsDifferOnlyForTheEmptyContext)
 {
-    const auto list = Dom::Parse(L"<messages><message id='1'><x><contexts><context id='a'/><context id='b'/></contexts></x>"
-                                 L"</message><message id='2'/><message/></messages>");
+    const auto list =
+        Dom::Parse(L"<messages><message id='1'><x><contexts><context id='a'/><context id='b'/></contexts></x>"
+                   L"</message><message id='2'/><message/></messages>");
     const std::vector<IXMLDOMNodePtr> messages = Dom::ChildElements(Dom::Root(list));
-    const struct { size_t message; const wchar_t* context; bool has, matches, isIn; } cases[] = {
+    const struct
+    {
+        size_t message;
+        const wchar_t* context;
+        bool has, matches, isIn;
+    } cases[] = {
         {0, L"b", true, true, true},  {0, L"B", false, false, false}, {0, L"", true, true, false},
         {1, L"a", false, true, true}, {1, L"", true, true, true},     {2, L"a", false, false, false},
         {2, L"", true, false, false},

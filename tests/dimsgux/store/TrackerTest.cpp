@@ -37,7 +37,8 @@ void SetText(const std::wstring& subKey, const std::wstring& name, const std::ws
 
 CString Item(const CString& content)
 {
-    return L"<request version=\"2\" type=\"message_tracking\">\n<messagetracking>" + content + L"</messagetracking>\n</request>\n";
+    return L"<request version=\"2\" type=\"message_tracking\">\n<messagetracking>" + content +
+           L"</messagetracking>\n</request>\n";
 }
 
 TEST(FeatureTracker, ReportsTheCountersThatAreAboveZero)
@@ -117,7 +118,8 @@ TEST(MsgTracker, AnEventIsCountedThriceAndStampedOnce)
 {
     const std::time_t start = std::time(nullptr);
     Messages().TrackEvent(L"7", L"MsgWnd", L"View");
-    EXPECT_GE(std::stoll(test::GetString(HKEY_CURRENT_USER, kKey + L"\\msgtracking\\7", L"firsttimestamp").value()), start);
+    EXPECT_GE(std::stoll(test::GetString(HKEY_CURRENT_USER, kKey + L"\\msgtracking\\7", L"firsttimestamp").value()),
+              start);
 
     SetText(L"msgtracking\\7", L"firsttimestamp", L"100");
     Messages().TrackEvent(L"7", L"MsgWnd", L"View");
@@ -141,14 +143,15 @@ TEST(MsgTracker, ReportsByIdAndByActivityUntilTheServerAgrees)
     tracker.SetCustomData(L"8", L"b", L"2");
     tracker.SetCustomData(L"8", L"a", L"1");
 
-    EXPECT_EQ(tracker.BuildRequest(),
-              Item(L"<trackingdatalist><trackingdata id=\"10\" timestamp=\"100\" ></trackingdata>"
-                   L"<trackingdata id=\"8\" timestamp=\"\" ><item name=\"a\" value=\"1\" /><item name=\"b\" value=\"2\" />"
-                   L"</trackingdata><trackingdata id=\"9\" timestamp=\"100\" ></trackingdata></trackingdatalist>"
-                   L"<trackingactivitylist>"
-                   L"<trackingactivity source=\"MsgWnd\" type=\"Click\" ><![CDATA[ 10-1;9-2; ]]></trackingactivity>"
-                   L"<trackingactivity source=\"Center\" type=\"View\" ><![CDATA[ 9-1; ]]></trackingactivity>"
-                   L"</trackingactivitylist>"));
+    EXPECT_EQ(
+        tracker.BuildRequest(),
+        Item(L"<trackingdatalist><trackingdata id=\"10\" timestamp=\"100\" ></trackingdata>"
+             L"<trackingdata id=\"8\" timestamp=\"\" ><item name=\"a\" value=\"1\" /><item name=\"b\" value=\"2\" />"
+             L"</trackingdata><trackingdata id=\"9\" timestamp=\"100\" ></trackingdata></trackingdatalist>"
+             L"<trackingactivitylist>"
+             L"<trackingactivity source=\"MsgWnd\" type=\"Click\" ><![CDATA[ 10-1;9-2; ]]></trackingactivity>"
+             L"<trackingactivity source=\"Center\" type=\"View\" ><![CDATA[ 9-1; ]]></trackingactivity>"
+             L"</trackingactivitylist>"));
     tracker.ProcessResponse(L"ok");
     EXPECT_EQ(tracker.BuildRequest(), Item(L""));
     EXPECT_FALSE(test::KeyExists(HKEY_CURRENT_USER, kKey + L"\\msgtracking\\8\\CustomData"));

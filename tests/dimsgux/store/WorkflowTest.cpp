@@ -1,5 +1,5 @@
-#include "dimsgux/store/MessageWorkflow.h"
 #include "dimsgux/store/Workflow.h"
+#include "dimsgux/store/MessageWorkflow.h"
 #include "dimsgux/store/WorkflowStep.h"
 
 #include "tests/dimsgux/store/MarkedMessageData.h"
@@ -82,9 +82,17 @@ protected:
 
 TEST_F(Workflows, TheModesOwnStepsComeBeforeTheUntypedOnes)
 {
-    const struct { const wchar_t* name; bool online; const wchar_t* steps; } cases[] = {
-        {L"setup", true, L"welcome;fixed;it's \"last\";"}, {L"setup", false, L"untyped;"},
-        {L"it's", false, L"cut off;"}, {L"it's", true, L""}, {L"x' or @name='setup", true, L""},
+    const struct
+    {
+        const wchar_t* name;
+        bool online;
+        const wchar_t* steps;
+    } cases[] = {
+        {L"setup", true, L"welcome;fixed;it's \"last\";"},
+        {L"setup", false, L"untyped;"},
+        {L"it's", false, L"cut off;"},
+        {L"it's", true, L""},
+        {L"x' or @name='setup", true, L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StepNames(c.name, c.online), c.steps) << c.name;
@@ -187,8 +195,14 @@ TEST_F(Workflows, AWorkerMayReloadWhileAnotherThreadBuilds)
 
 TEST(WorkflowStep, ShowsTheBestMessageThatApplies)
 {
-    const struct { std::vector<std::wstring> candidates; const wchar_t* page; } cases[] = {
-        {{L"priority='5' modified-timestamp='9'", L"priority='7' modified-timestamp='3'", L"priority='7' modified-timestamp='3'"}, L"C:\\w\\2.htm?|2"},
+    const struct
+    {
+        std::vector<std::wstring> candidates;
+        const wchar_t* page;
+    } cases[] = {
+        {{L"priority='5' modified-timestamp='9'", L"priority='7' modified-timestamp='3'",
+          L"priority='7' modified-timestamp='3'"},
+         L"C:\\w\\2.htm?|2"},
         {{L"modified-timestamp='5000000000'", L"modified-timestamp='3'"}, L"C:\\w\\0.htm?|0"},
         {{L"priority='9' invalid=''", L"priority='-2'", L"priority='9' hidden=''"}, L"C:\\w\\1.htm?|1"},
         {{L"priority='-1'", L"priority='-2'"}, L"C:\\w\\0.htm?|0"},
@@ -200,7 +214,8 @@ TEST(WorkflowStep, ShowsTheBestMessageThatApplies)
         int id = 0;
         for (const std::wstring& attributes : c.candidates)
         {
-            step->AddPage(Dom::Root(Dom::Parse(FormatText(L"<m id='%d' %s><contents><content localpath='%d.htm'/></contents></m>", id, attributes, id))));
+            step->AddPage(Dom::Root(Dom::Parse(FormatText(
+                L"<m id='%d' %s><contents><content localpath='%d.htm'/></contents></m>", id, attributes, id))));
             ++id;
         }
         EXPECT_EQ(PageOf(step.get(), L"C:\\w"), c.page) << c.candidates.front();

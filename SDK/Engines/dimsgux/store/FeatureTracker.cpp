@@ -30,7 +30,8 @@ WStringEx WFeatureTracker::BuildRequest()
     {
         DWORD count = 0;
         DWORD size = sizeof count;
-        const LSTATUS status = RegGetValueW(store.Get(), nullptr, feature.c_str(), RRF_RT_REG_DWORD, nullptr, &count, &size);
+        const LSTATUS status =
+            RegGetValueW(store.Get(), nullptr, feature.c_str(), RRF_RT_REG_DWORD, nullptr, &count, &size);
         if (status != ERROR_SUCCESS || count == 0)
             continue;
 

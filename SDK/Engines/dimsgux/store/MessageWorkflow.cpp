@@ -40,7 +40,8 @@ IXMLDOMDocument2Ptr LoadOnce(CString& keptXml, const CString& folder, const wcha
 std::vector<IXMLDOMNodePtr> FindSteps(IXMLDOMDocument* definitions, const CString& workflowName, const CString& path)
 {
     std::vector<IXMLDOMNodePtr> steps;
-    for (const IXMLDOMNodePtr& workflow : XmlHelper::FindAllByAttribute(definitions, kDefinitions, L"name", workflowName))
+    for (const IXMLDOMNodePtr& workflow :
+         XmlHelper::FindAllByAttribute(definitions, kDefinitions, L"name", workflowName))
         std::ranges::copy(Dom::SelectNodes(workflow, path), std::back_inserter(steps));
     return steps;
 }

@@ -8,7 +8,10 @@
 
 namespace
 {
-CString PolicyFileIn(const wchar_t* folder) { return IsNullOrEmpty(folder) ? CString() : CString(folder) + L"Message.policy"; }
+CString PolicyFileIn(const wchar_t* folder)
+{
+    return IsNullOrEmpty(folder) ? CString() : CString(folder) + L"Message.policy";
+}
 } // namespace
 
 void CMsgPolicyStore::SetModulePolicyFolder(const wchar_t* folder) { SetPath(Product, PolicyFileIn(folder)); }

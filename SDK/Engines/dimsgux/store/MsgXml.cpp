@@ -62,8 +62,8 @@ CString GetContentPath(IXMLDOMNode* message, const wchar_t* folder, ContentKind 
     if (GetMessageId(message).IsEmpty() || (kind != ContentKind::Body && kind != ContentKind::Detail))
         return {};
 
-    const IXMLDOMNodePtr content =
-        XmlHelper::FindByAttribute(message, L"contents/content", L"type", kind == ContentKind::Body ? L"body" : L"detail");
+    const IXMLDOMNodePtr content = XmlHelper::FindByAttribute(message, L"contents/content", L"type",
+                                                              kind == ContentKind::Body ? L"body" : L"detail");
     WStringEx path = JoinUntrustedPath(OrEmpty(folder), Dom::Attribute(content, L"localpath")).value_or(WStringEx());
     path.Replace(L'/', L'\\');
     return path;

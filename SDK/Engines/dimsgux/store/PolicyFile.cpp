@@ -12,7 +12,8 @@
 
 namespace
 {
-constexpr std::string_view kEmptyList = R"(<?xml version="1.0" encoding="utf-8"?><policylist version="1"></policylist>)";
+constexpr std::string_view kEmptyList =
+    R"(<?xml version="1.0" encoding="utf-8"?><policylist version="1"></policylist>)";
 constexpr std::wstring_view kEntries = L"/policylist/policy";
 
 void PutEntry(IXMLDOMDocument* document, const PolicyEntry& entry)
