@@ -100,9 +100,16 @@ public:
 
     bool Exists(const CString& name) override
     {
-        const ComPtr<IRegisteredTask> task = Find(name);
-        DATE next = 0;
-        return task && task->get_NextRunTime(&next) == S_OK;
+        try
+        {
+            const ComPtr<IRegisteredTask> task = Find(name);
+            DATE next = 0;
+            return task && task->get_NextRunTime(&next) == S_OK;
+        }
+        catch (const ComError&)
+        {
+            return false;
+        }
     }
 
     HRESULT Delete(const CString& name) override { return m_root->DeleteTask(Bstr(name), 0); }

@@ -31,6 +31,8 @@ public:
     virtual ~IScheduler() = default;
 
     virtual void Register(const TaskDescription& task) = 0;
+
+    // False, too, when that cannot be found out.
     virtual bool Exists(const CString& name) = 0;
 
     // The scheduler's own result, since some failures only say that there is no such task.
