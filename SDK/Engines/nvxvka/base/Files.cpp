@@ -101,3 +101,14 @@ bool ReplaceFileContents(const CString& path, std::string_view bytes)
     FileReplacement replacement(path);
     return replacement.Write(bytes) && replacement.Commit();
 }
+
+void AppendToFile(const wchar_t* path, std::string_view bytes) noexcept
+{
+    const UniqueHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !SetFilePointerEx(file.Get(), {}, nullptr, FILE_END))
+        return;
+
+    DWORD written = 0;
+    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file.Get());
+}

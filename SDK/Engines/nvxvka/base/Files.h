@@ -84,3 +84,7 @@ private:
 
 // Creates or replaces the file, whole or not at all.
 bool ReplaceFileContents(const CString& path, std::string_view bytes);
+
+// Adds the bytes to the end of the file, which is created when missing, and flushes them. Nobody else may have the file
+// open; a failure is not reported.
+void AppendToFile(const wchar_t* path, std::string_view bytes) noexcept;

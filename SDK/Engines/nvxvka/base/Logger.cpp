@@ -3,6 +3,7 @@
 #include "nvxvka/base/CallerBuffer.h"
 #include "nvxvka/base/CriticalSection.h"
 #include "nvxvka/base/Guarded.h"
+#include "nvxvka/base/Files.h"
 #include "nvxvka/base/MaskSecrets.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
@@ -127,13 +128,7 @@ void CVKALogger::WriteLine(std::wstring_view text, LogLevel level)
 
     // Opened for each line, so that the log is complete when the host crashes.
     const std::lock_guard lock(g_fileLock);
-    const UniqueHandle file(
-        CreateFileW(g_path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !SetFilePointerEx(file.Get(), {}, nullptr, FILE_END))
-        return;
-    DWORD written = 0;
-    WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    FlushFileBuffers(file.Get());
+    AppendToFile(g_path, line);
 }
 
 void CVKALogger::LogElapsed(Clock::time_point start, const CString& format) noexcept
