@@ -32,7 +32,10 @@ bool StartScheduleService()
     SERVICE_STATUS status{};
     if (!service || !QueryServiceStatus(service.Get(), &status))
         return false;
-    return status.dwCurrentState == SERVICE_RUNNING || StartServiceW(service.Get(), 0, nullptr);
+
+    // Somebody else may be starting it at this very moment.
+    return status.dwCurrentState == SERVICE_RUNNING || StartServiceW(service.Get(), 0, nullptr) ||
+           GetLastError() == ERROR_SERVICE_ALREADY_RUNNING;
 }
 
 TASK_TRIGGER MakeTrigger(const TaskDescription& task)
