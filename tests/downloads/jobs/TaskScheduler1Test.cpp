@@ -20,6 +20,10 @@ bool EnterOlderWindows()
     if (std::wstring_view(self).ends_with(name))
         return true;
 
+    // The scheduler will not connect without knowing the computer's name.
+    test::SetString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName",
+                    L"ComputerName", L"SANDBOX");
+
     UniqueKey realUser;
     EXPECT_EQ(RegOpenCurrentUser(KEY_ALL_ACCESS, realUser.Put()), ERROR_SUCCESS);
     test::SetString(realUser.Get(), L"Software\\Wine\\AppDefaults\\" + name, L"Version", L"winxp64");

@@ -48,11 +48,10 @@ struct TaskScheduler2 : testing::Test
 
 TEST_F(TaskScheduler2, RegistersEachKind)
 {
-    const Values common = {{"Path", kHelper},           {"Arguments", L"/t"},
-                           {"GroupId", L"Users"},       {"LogonType", L"3"},
-                           {"TriggerId", L"Trigger1"},  {"StartBoundary", L"2027-03-31T09:05:07"},
-                           {"RegisterFlags", L"6"},     {"RegisterLogonType", L"3"},
-                           {"StartWhenAvailable", L"1"}};
+    const Values common = {
+        {"Path", kHelper},       {"Arguments", L"/t"},        {"GroupId", L"Users"},
+        {"LogonType", L"3"},     {"TriggerId", L"Trigger1"},  {"StartBoundary", L"2027-03-31T09:05:07"},
+        {"RegisterFlags", L"6"}, {"RegisterLogonType", L"3"}, {"StartWhenAvailable", L"1"}};
     std::pair<TaskKind, Values> cases[] = {
         {TaskKind::Once, {{"TriggerType", L"1"}}},
         {TaskKind::Daily, {{"TriggerType", L"2"}, {"DaysInterval", L"1"}}},

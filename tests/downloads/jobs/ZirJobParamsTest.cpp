@@ -85,15 +85,24 @@ TEST_F(JobParams, RefusesAnIncompleteOrEscapingJob)
     EXPECT_FALSE(Reload());
 
     const Edit edits[] = {
-        {"</zir_params>", ""},        {"zir_params", "other"},
-        {" id=", " x="},              {"base_regkey", "x"},
-        {"title", "x"},               {"download_url", "x"},
-        {"download_dir", "x"},        {"downloads", "x"},
-        {" url=", " x="},             {"size", "x"},
-        {"many", ""},                 {"data\\pack.bin", "..\\pack.bin"},
-        {"data\\", "data/../../"},    {"data\\", "C:\\"},
-        {"data\\", "\\\\host\\s\\"},  {"setup.exe?", "..?"},
-        {"setup.exe?", "D:setup.exe?"}, {"http://h/files/setup.exe?from=a/b", ".."},
+        {"</zir_params>", ""},
+        {"zir_params", "other"},
+        {" id=", " x="},
+        {"base_regkey", "x"},
+        {"title", "x"},
+        {"download_url", "x"},
+        {"download_dir", "x"},
+        {"downloads", "x"},
+        {" url=", " x="},
+        {"size", "x"},
+        {"many", ""},
+        {"data\\pack.bin", "..\\pack.bin"},
+        {"data\\", "data/../../"},
+        {"data\\", "C:\\"},
+        {"data\\", "\\\\host\\s\\"},
+        {"setup.exe?", "..?"},
+        {"setup.exe?", "D:setup.exe?"},
+        {"http://h/files/setup.exe?from=a/b", ".."},
     };
     for (const Edit& edit : edits)
         EXPECT_FALSE(Load({edit})) << edit.first << " -> " << edit.second;
@@ -128,7 +137,8 @@ TEST_F(JobParams, AShownDownloadMeansAShownInstall)
 TEST_F(JobParams, DecidesWhetherToInstall)
 {
     using enum ZirTrigger;
-    const std::string explicitly = "Installing job because it is user explicit (ZIR launch trigger 2 and resume trigger 1)";
+    const std::string explicitly =
+        "Installing job because it is user explicit (ZIR launch trigger 2 and resume trigger 1)";
     const std::string installed = "Skipping installation because ZIR job job is already installed ";
     const auto matches = [](const std::string& launch, const std::string& resume) {
         return "Installing job because ZIR launch trigger " + launch + "  matches the resume trigger " + resume;

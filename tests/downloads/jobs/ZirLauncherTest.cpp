@@ -32,7 +32,8 @@ TEST(ZirLauncher, WaitingServesMessagesAndKeepsTheQuitRequest)
     recorder::Hold();
     recorder::SetExitCode(7);
     PostQuitMessage(3);
-    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { recorder::Release(); });
+    const UINT_PTR timer =
+        SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { recorder::Release(); });
 
     UniqueHandle process;
     EXPECT_EQ(Launch(true, &process), 7);

@@ -21,7 +21,10 @@ struct ParamHandler : testing::Test
         return L"<zir_params " + attributes + L">" + children + L"</zir_params>";
     }
 
-    static std::wstring JobFolder(const std::wstring& job) { return test::Path(L"ProgramData\\Nuvix\\Downloads\\" + job); }
+    static std::wstring JobFolder(const std::wstring& job)
+    {
+        return test::Path(L"ProgramData\\Nuvix\\Downloads\\" + job);
+    }
     static std::wstring JobFile(const std::wstring& job) { return JobFolder(job) + L"\\zir_params.xml"; }
 
     static std::optional<CString> Saved(const std::wstring& file, const wchar_t* element, const wchar_t* attribute)
@@ -73,10 +76,12 @@ TEST_F(ParamHandler, TakesThePagesFromTheWorkflowAssets)
     provider->SetBasePath(test::Path(L"ui").c_str());
 
     const std::wstring file = JobFile(L"msg7");
-    const std::pair<std::wstring, const wchar_t*> installPages[] = {{L"", L"i.htm"}, {L"own", L"o.htm"}, {L"none", L""}};
+    const std::pair<std::wstring, const wchar_t*> installPages[] = {
+        {L"", L"i.htm"}, {L"own", L"o.htm"}, {L"none", L""}};
     for (const auto& [asset, path] : installPages)
     {
-        ASSERT_TRUE(Init(Job(L"", L"<downloads download_ui_path='x'/><runcommands install_ui_assetname='" + asset + L"'/>")));
+        ASSERT_TRUE(
+            Init(Job(L"", L"<downloads download_ui_path='x'/><runcommands install_ui_assetname='" + asset + L"'/>")));
         ASSERT_TRUE(handler.GenerateTargetXML());
         EXPECT_EQ(Saved(file, L"//runcommands", L"install_ui_path"), path);
     }
@@ -100,7 +105,8 @@ TEST_F(ParamHandler, ChoosesTheJobsFolder)
         {L"", L"C:\\detail.htm", JobFile(L"DefaultJob")},
         {L"", L"C:\\a\\..\\detail.htm", JobFile(L"DefaultJob")},
         {L"", nullptr, JobFile(L"DefaultJob")},
-        {L"download_dir='" + test::Path(L"any where\\new\\") + L"'", L"", test::Path(L"any where\\new\\zir_params.xml")},
+        {L"download_dir='" + test::Path(L"any where\\new\\") + L"'", L"",
+         test::Path(L"any where\\new\\zir_params.xml")},
     };
     for (const auto& c : cases)
     {
@@ -129,8 +135,8 @@ TEST_F(ParamHandler, OnlyAWellFormedTextDisplacesTheOlderFile)
     ASSERT_TRUE(Init(Job(L"")) && handler.GenerateTargetXML());
     const std::string older = test::ReadBytes(JobFile(L"msg7"));
 
-    for (const std::wstring& text : {Job(L"", L"<downloads>"), Job(L"title=Two words"), std::wstring(),
-                                     L"<!DOCTYPE zir_params []>" + Job(L"")})
+    for (const std::wstring& text :
+         {Job(L"", L"<downloads>"), Job(L"title=Two words"), std::wstring(), L"<!DOCTYPE zir_params []>" + Job(L"")})
     {
         EXPECT_FALSE(Init(text)) << text;
         EXPECT_FALSE(handler.GenerateTargetXML());
@@ -148,7 +154,8 @@ TEST_F(ParamHandler, ReportsWhatTheDiskRefuses)
     EXPECT_FALSE(Init(Job(L"id='taken'")));
 
     test::WriteBytes(JobFile(L"busy"), "older");
-    const UniqueHandle reader(CreateFileW(JobFile(L"busy").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle reader(
+        CreateFileW(JobFile(L"busy").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(Init(Job(L"id='busy'")));
 
     ASSERT_TRUE(Init(Job(L"id='gone'")));
@@ -165,7 +172,7 @@ TEST_F(ParamHandler, TheFirstRunSilentChoiceStays)
         std::wstring document;
         const wchar_t* stored;
     } steps[] = {
-        {L"a", true, L"1", L"1"}, {L"b", false, L"1", L"0"}, {L"c", true, L"true", L"0"},
+        {L"a", true, L"1", L"1"},  {L"b", false, L"1", L"0"}, {L"c", true, L"true", L"0"},
         {L"a", false, L"0", L"1"}, {L"b", true, L"1", L"0"},
     };
     for (const auto& step : steps)

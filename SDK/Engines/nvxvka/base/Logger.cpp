@@ -2,8 +2,8 @@
 
 #include "nvxvka/base/CallerBuffer.h"
 #include "nvxvka/base/CriticalSection.h"
-#include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Files.h"
+#include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/MaskSecrets.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
