@@ -1,0 +1,172 @@
+#include "nvxvka/base/Files.h"
+
+#include "tests/support/Printers.h"
+#include "tests/support/Wait.h"
+
+#include <aclapi.h>
+
+#include <filesystem>
+
+using test::Path;
+
+namespace
+{
+UniqueHandle HoldOpen(const std::wstring& path)
+{
+    return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+ptrdiff_t EntriesIn(const std::wstring& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
+
+bool IsLink(const std::wstring& path)
+{
+    return test::Exists(path) && (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Wine cannot make a link, but shows one that the system beneath it has made as Windows would.
+bool LinkToFolder(const std::wstring& link, const std::wstring& target)
+{
+    const auto unixName = FindExport<char* (*)(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
+    if (!unixName)
+        return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+
+    std::string command = std::string("ln -s \"") + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
+    STARTUPINFOA startup{};
+    PROCESS_INFORMATION process{};
+    return CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process) &&
+           test::WaitUntil([&] { return IsLink(link); });
+}
+} // namespace
+
+TEST(Files, TellsFilesFromFoldersAndFromFilesInUse)
+{
+    test::WriteBytes(Path(L"a\\file"), "");
+    EXPECT_TRUE(FileExists(Path(L"a\\file")));
+    EXPECT_FALSE(FileExists(Path(L"a")));
+    EXPECT_TRUE(FolderExists(Path(L"a")));
+    EXPECT_TRUE(FolderExists(Path(L"a\\")));
+    EXPECT_FALSE(FolderExists(Path(L"a\\file")));
+    EXPECT_FALSE(FolderExists(L""));
+
+    const UniqueHandle held = HoldOpen(Path(L"a\\file"));
+    EXPECT_FALSE(FileExists(Path(L"a\\file")));
+}
+
+TEST(Files, CreatesEveryMissingLevelOpenToEveryone)
+{
+    EXPECT_TRUE(CreateFolderTree(Path(L"a/b\\c\\")));
+    EXPECT_TRUE(CreateFolderTree(Path(L"a\\b")));
+    EXPECT_FALSE(CreateFolderTree(L"Q:\\a"));
+    EXPECT_FALSE(CreateFolderTree(L""));
+
+    for (const wchar_t* level : {L"a", L"a\\b\\c"})
+    {
+        ACL* list = nullptr;
+        UniqueLocal descriptor;
+        ASSERT_EQ(GetNamedSecurityInfoW(Path(level).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &list, nullptr, descriptor.Put()),
+                  DWORD{ERROR_SUCCESS});
+        bool everyoneMayWrite = false;
+        ACCESS_ALLOWED_ACE* entry = nullptr;
+        for (DWORD index = 0; GetAce(list, index, reinterpret_cast<void**>(&entry)); ++index)
+            everyoneMayWrite |= IsWellKnownSid(&entry->SidStart, WinWorldSid) && entry->Mask & (GENERIC_ALL | FILE_ADD_FILE);
+        EXPECT_TRUE(everyoneMayWrite) << level;
+    }
+}
+
+TEST(Files, CopiesATreeOverWhatIsThere)
+{
+    test::WriteBytes(Path(L"from\\same"), "new");
+    test::WriteBytes(Path(L"from\\sub\\deep"), "deep");
+    for (const auto copy : {CopyFolderContents, CopyFolderTree})
+    {
+        std::filesystem::remove_all(Path(L"to"));
+        test::WriteBytes(Path(L"to\\same"), "old");
+        test::WriteBytes(Path(L"to\\sub\\own"), "own");
+
+        EXPECT_TRUE(copy(Path(L"to"), Path(L"from")));
+        EXPECT_EQ(test::ReadBytes(Path(L"to\\same")), "new");
+        EXPECT_EQ(test::ReadBytes(Path(L"to\\sub\\deep")), "deep");
+        EXPECT_EQ(test::ReadBytes(Path(L"to\\sub\\own")), "own");
+        EXPECT_FALSE(copy(Path(L"to"), Path(L"missing")));
+        EXPECT_FALSE(copy(Path(L"to"), L""));
+
+        const UniqueHandle held = HoldOpen(Path(L"to\\same"));
+        EXPECT_FALSE(copy(Path(L"to"), Path(L"from")));
+    }
+}
+
+TEST(Files, DeletesATreeUnlessAFileIsInUse)
+{
+    test::WriteBytes(Path(L"tree\\sub\\read-only"), "");
+    test::WriteBytes(Path(L"tree\\used"), "");
+    SetFileAttributesW(Path(L"tree\\sub\\read-only").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    UniqueHandle held = HoldOpen(Path(L"tree\\used"));
+    EXPECT_FALSE(DeleteFolderTree(Path(L"tree")));
+    held.Reset();
+    EXPECT_TRUE(DeleteFolderTree(Path(L"tree\\")));
+    EXPECT_FALSE(test::Exists(Path(L"tree")));
+    EXPECT_FALSE(DeleteFolderTree(Path(L"tree")));
+}
+
+TEST(Files, DeletesALinkButNotWhatItLeadsTo)
+{
+    test::WriteBytes(Path(L"precious\\file"), "kept");
+    test::WriteBytes(Path(L"tree\\file"), "");
+    ASSERT_TRUE(LinkToFolder(Path(L"tree\\link"), Path(L"precious")));
+    ASSERT_TRUE(LinkToFolder(Path(L"top"), Path(L"precious")));
+
+    EXPECT_TRUE(DeleteFolderTree(Path(L"tree")));
+    EXPECT_TRUE(DeleteFolderTree(Path(L"top\\")));
+    EXPECT_EQ(test::ReadBytes(Path(L"precious\\file")), "kept");
+}
+
+TEST(TemporaryFile, GoesWithItsLastOwner)
+{
+    WStringEx kept;
+    {
+        TemporaryFile first(L"srv");
+        TemporaryFile second(L"srv");
+        EXPECT_EQ(first.Path().Find(Path(L"Temp\\srv")), 0);
+        EXPECT_EQ(EntriesIn(Path(L"Temp")), 2);
+        first = std::move(second);
+        EXPECT_EQ(EntriesIn(Path(L"Temp")), 1);
+        kept = TemporaryFile(L"srv").Detach();
+    }
+    EXPECT_EQ(EntriesIn(Path(L"Temp")), 1);
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_FALSE(TemporaryFile(L"srv", Path(L"missing")));
+}
+
+TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
+{
+    const std::wstring target = Path(L"folder\\target");
+    test::WriteBytes(target, "old");
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_TRUE(FileReplacement(target).Write("abandoned"));
+    FileReplacement replacement(target);
+    EXPECT_TRUE(replacement.Write("ne") && replacement.Write("w"));
+    EXPECT_EQ(test::ReadBytes(target), "old");
+    EXPECT_TRUE(replacement.Commit());
+    EXPECT_EQ(test::ReadBytes(target), "new");
+    EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
+}
+
+TEST(FileReplacement, LeavesTheOldFileAndNothingElseWhenItFails)
+{
+    const std::wstring target = Path(L"folder\\target");
+    test::WriteBytes(target, "old");
+    UniqueHandle held = HoldOpen(target);
+
+    EXPECT_FALSE(ReplaceFileContents(target, "new"));
+    EXPECT_FALSE(ReplaceFileContents(Path(L"missing\\target"), "new"));
+    EXPECT_EQ(test::ReadBytes(target), "old");
+    EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
+
+    held.Reset();
+    EXPECT_TRUE(ReplaceFileContents(target, ""));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+}
