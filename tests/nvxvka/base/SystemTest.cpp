@@ -52,7 +52,9 @@ TEST(System, AgreesWithWindowsAboutTheUserAndTheMachine)
 {
     EXPECT_EQ(IsUserAdmin(), IsUserAnAdmin() != FALSE);
     EXPECT_EQ(IsProcessElevated(), IsUserAnAdmin() != FALSE);
-    EXPECT_EQ(GetComputerNameString(), _wgetenv(L"COMPUTERNAME"));
+
+    test::SetString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName", L"ComputerName", L"STUDIO");
+    EXPECT_EQ(GetComputerNameString(), L"STUDIO");
 }
 
 TEST(System, NamesLanguagesInTheEnginesOwnWay)

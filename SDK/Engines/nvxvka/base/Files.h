@@ -23,6 +23,7 @@ bool CopyFolderContents(const CString& destination, const CString& source);
 bool CopyFolderTree(const CString& destination, const CString& source);
 
 // Deletes the folder with all that is in it, read-only files too. A link to a folder is removed, never followed.
+// A drive's root is refused.
 bool DeleteFolderTree(const CString& path);
 
 // Clears the read-only attribute, when the file has it, and leaves the others.

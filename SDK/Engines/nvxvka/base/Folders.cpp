@@ -139,5 +139,9 @@ bool CopyFolderTree(const CString& destination, const CString& source)
 
 bool DeleteFolderTree(const CString& path)
 {
-    return FolderExists(path) && EmptyFolder(path, GetFileAttributesW(path)) && RemoveDirectoryW(path);
+    // With a separator at its end, a link's name can stand for what the link leads to.
+    const WStringEx folder = WithoutTrailingSeparators(path);
+    if (!FolderExists(folder) || folder.Right(1) == L":")
+        return false;
+    return EmptyFolder(folder, GetFileAttributesW(folder)) && RemoveDirectoryW(folder);
 }

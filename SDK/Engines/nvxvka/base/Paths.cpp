@@ -31,9 +31,8 @@ WStringEx JoinPath(std::wstring_view folder, std::wstring_view name)
     if (folder.empty() || name.empty())
         return folder.empty() ? name : folder;
 
-    folder = folder.substr(0, folder.find_last_not_of(kSeparators) + 1);
     name.remove_prefix(std::min(name.find_first_not_of(kSeparators), name.size()));
-    return WStringEx(folder) + L'\\' + name;
+    return WithoutTrailingSeparators(folder) + L'\\' + name;
 }
 
 std::optional<WStringEx> JoinUntrustedPath(std::wstring_view folder, std::wstring_view relative)
@@ -66,6 +65,11 @@ bool IsPlainPathElement(std::wstring_view name) noexcept
 WStringEx WithTrailingBackslash(std::wstring_view path)
 {
     return path.empty() || path.ends_with(L'\\') ? WStringEx(path) : WStringEx(path) + L'\\';
+}
+
+WStringEx WithoutTrailingSeparators(std::wstring_view path)
+{
+    return path.substr(0, path.find_last_not_of(kSeparators) + 1);
 }
 
 WStringEx FileNameOf(std::wstring_view path) { return path.substr(FileNameStart(path)); }

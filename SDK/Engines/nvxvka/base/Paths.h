@@ -25,8 +25,9 @@ std::optional<WStringEx> JoinUntrustedPath(std::wstring_view folder, std::wstrin
 // other character that Windows forbids, does not end in a dot or a blank (as ".." does), and is no device's name.
 bool IsPlainPathElement(std::wstring_view name) noexcept;
 
-// The path with a backslash at its end, unless it is empty.
+// The path with a backslash at its end, unless it is empty; and with no separator of either kind there.
 WStringEx WithTrailingBackslash(std::wstring_view path);
+WStringEx WithoutTrailingSeparators(std::wstring_view path);
 
 // What follows the last separator of either kind; and what goes before that, the separator included.
 WStringEx FileNameOf(std::wstring_view path);

@@ -95,7 +95,10 @@ XmlResult SaveNodeAsDocument(IXMLDOMNode* node, const CString& path, IXMLDOMDocu
     ThrowIfFailed(document->createProcessingInstruction(Bstr(L"xml"), Bstr(L"version=\"1.0\" encoding=\"utf-8\" "),
                                                         declaration.Put()));
     Dom::Append(document, declaration);
-    Dom::Append(document, root);
+
+    // A copy brings its namespaces along, whereas Wine leaves a moved node pointing into its old document.
+    Dom::Append(document, Dom::Clone(root));
+    Dom::Remove(root);
     return SaveXmlFile(document, path);
 }
 

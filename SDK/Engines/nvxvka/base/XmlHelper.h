@@ -23,7 +23,7 @@ XmlResult CreateAndLoadXmlFile(IXMLDOMDocument2Ptr& document, const CString& pat
 // Replaces the file, even a read-only one, whole or not at all. A failure is thrown as ComError.
 XmlResult SaveXmlFile(IXMLDOMDocument* document, const CString& path);
 
-// Moves the node into a new document, behind a declaration of UTF-8, and saves that. A null node writes nothing.
+// Takes the node out of its tree and saves it as a new document, declared as UTF-8. A null node writes nothing.
 XmlResult SaveNodeAsDocument(IXMLDOMNode* node, const CString& path, IXMLDOMDocument2Ptr& document);
 
 // The text of the first node that the expression selects: empty, or false, when it selects none. An expression that
