@@ -2,6 +2,9 @@
 set(NVX_MESSAGE_SERVER_URL "https://messages.nuvix.example/" CACHE STRING "The message server")
 set(NVX_ACCOUNT_SERVICE_URL "https://account.nuvix.example/qvmws/services/SubscriptionService"
     CACHE STRING "The account service")
+set(NVX_ACCOUNT_NAMESPACE "http://account.nuvix.example/v1" CACHE STRING "The XML namespace of its authentication")
+set(NVX_STORE_NAMESPACE "http://store.nuvix.example/subscription/SubscriptionService"
+    CACHE STRING "The XML namespace of its account operations")
 set(NVX_CONTENT_SERVICE_URL "https://content.nuvix.example/" CACHE STRING "The content library")
 set(NVX_SCHEMA_URL "https://schemas.nuvix.example/" CACHE STRING "The folder of the message schemas")
 set(NVX_WEB_SITE_URL "https://www.nuvix.example/" CACHE STRING "The maker's web site")

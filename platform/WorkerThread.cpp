@@ -2,21 +2,30 @@
 
 #include "platform/Com.h"
 
+#include <atomic>
+
+// The flag repeats the event, so that a busy loop can ask without a system call.
+struct StopRequest
+{
+    UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> made = false;
+};
+
 namespace
 {
-thread_local HANDLE g_stopEvent = nullptr;
+thread_local const StopRequest* g_stop = nullptr;
 
 struct Launch
 {
     std::function<void()> work;
-    std::shared_ptr<UniqueHandle> stopEvent;
+    std::shared_ptr<StopRequest> stop;
     UniqueModule module;
 };
 
 // Answers the module reference, which must outlast every destructor that runs here.
 HMODULE Run(std::unique_ptr<Launch> launch) noexcept
 {
-    g_stopEvent = launch->stopEvent->Get();
+    g_stop = launch->stop.get();
     {
         const ComApartment apartment;
         try
@@ -29,7 +38,7 @@ HMODULE Run(std::unique_ptr<Launch> launch) noexcept
         }
         launch->work = nullptr;
     }
-    g_stopEvent = nullptr;
+    g_stop = nullptr;
     return launch->module.Detach();
 }
 
@@ -46,7 +55,7 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept
     {
         RequestStop();
         m_thread = std::move(other.m_thread);
-        m_stopEvent = std::move(other.m_stopEvent);
+        m_stop = std::move(other.m_stop);
     }
     return *this;
 }
@@ -58,9 +67,9 @@ try
 {
     *this = WorkerThread();
 
-    auto stopEvent = std::make_shared<UniqueHandle>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    auto launch = std::make_unique<Launch>(Launch{std::move(work), stopEvent, ReferenceThisModule()});
-    if (!*stopEvent || !launch->module)
+    auto stop = std::make_shared<StopRequest>();
+    auto launch = std::make_unique<Launch>(Launch{std::move(work), stop, ReferenceThisModule()});
+    if (!stop->event || !launch->module)
         return false;
 
     // Suspended, so that the work finds this object complete and never runs at the wrong priority.
@@ -69,7 +78,7 @@ try
         return false;
 
     [[maybe_unused]] const Launch* ownedByThread = launch.release();
-    m_stopEvent = std::move(stopEvent);
+    m_stop = std::move(stop);
     SetThreadPriority(m_thread.Get(), static_cast<int>(priority));
     ResumeThread(m_thread.Get());
     return true;
@@ -86,15 +95,17 @@ bool WorkerThread::IsRunning() const noexcept
 
 void WorkerThread::RequestStop() const noexcept
 {
-    if (m_stopEvent)
-        SetEvent(m_stopEvent->Get());
+    if (!m_stop)
+        return;
+    m_stop->made = true;
+    SetEvent(m_stop->event.Get());
 }
 
 bool WorkerThread::Wait(DWORD milliseconds) const noexcept
 {
     if (!m_thread)
         return true;
-    if (m_stopEvent->Get() == g_stopEvent)
+    if (m_stop.get() == g_stop)
         return false;
     return ThisWorker::WaitFor(m_thread.Get(), milliseconds) == ThisWorker::WaitResult::Signaled;
 }
@@ -108,20 +119,20 @@ bool WorkerThread::Stop(DWORD milliseconds) const noexcept
 void WorkerThread::Detach() noexcept
 {
     m_thread.Reset();
-    m_stopEvent.reset();
+    m_stop.reset();
 }
 
 bool ThisWorker::StopRequested() noexcept
 {
-    return g_stopEvent && WaitForSingleObject(g_stopEvent, 0) == WAIT_OBJECT_0;
+    return g_stop && g_stop->made;
 }
 
-HANDLE ThisWorker::StopEvent() noexcept { return g_stopEvent; }
+HANDLE ThisWorker::StopEvent() noexcept { return g_stop ? g_stop->event.Get() : nullptr; }
 
 ThisWorker::WaitResult ThisWorker::WaitFor(HANDLE object, DWORD milliseconds) noexcept
 {
-    const HANDLE objects[] = {object, g_stopEvent};
-    switch (WaitForMultipleObjects(g_stopEvent ? 2 : 1, objects, FALSE, milliseconds))
+    const HANDLE objects[] = {object, StopEvent()};
+    switch (WaitForMultipleObjects(g_stop ? 2 : 1, objects, FALSE, milliseconds))
     {
     case WAIT_OBJECT_0: return WaitResult::Signaled;
     case WAIT_OBJECT_0 + 1: return WaitResult::Stopped;
@@ -131,8 +142,8 @@ ThisWorker::WaitResult ThisWorker::WaitFor(HANDLE object, DWORD milliseconds) no
 
 bool ThisWorker::Pause(DWORD milliseconds) noexcept
 {
-    if (g_stopEvent)
-        return WaitForSingleObject(g_stopEvent, milliseconds) == WAIT_TIMEOUT;
+    if (g_stop)
+        return WaitForSingleObject(StopEvent(), milliseconds) == WAIT_TIMEOUT;
     Sleep(milliseconds);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+struct StopRequest;
+
 // A thread with a single-threaded COM apartment of its own, which can be asked to stop and is never killed.
 //
 // A wait for it may time out, and the host may unload the library right afterwards. So the thread holds a reference to
@@ -52,7 +54,7 @@ public:
 
 private:
     UniqueHandle m_thread;
-    std::shared_ptr<UniqueHandle> m_stopEvent;
+    std::shared_ptr<StopRequest> m_stop;
 };
 
 // The stop request of the calling thread, for code at any depth. A thread that is no worker is never asked to stop.

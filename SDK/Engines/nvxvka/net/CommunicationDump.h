@@ -5,6 +5,10 @@
 
 #include <string_view>
 
+// A string value under the product's key, the user's or else the machine's. One that is empty, or has 260 characters
+// or more, counts as missing; the result is then empty.
+CString ReadWebSetting(const wchar_t* registryPath, const wchar_t* name);
+
 // Whether "CommunicationDump" under the key, the user's or else the machine's, begins with "Enabled". When it does,
 // the folder receives the temporary folder.
 bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder);

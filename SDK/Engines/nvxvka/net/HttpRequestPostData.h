@@ -17,6 +17,7 @@ public:
     virtual ~HttpRequestPostData() = default;
 
     uint64_t GetSize() const noexcept { return m_size; }
+    bool IsAtEnd() const noexcept { return m_position == m_size; }
 
     // Copies the next bytes of this part and answers their number: 0 at its end, and when they cannot be read in full.
     size_t Read(std::span<char> buffer);

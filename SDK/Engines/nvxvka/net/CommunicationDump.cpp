@@ -1,0 +1,84 @@
+#include "nvxvka/net/CommunicationDump.h"
+
+#include "nvxvka/base/Files.h"
+#include "nvxvka/base/Guarded.h"
+#include "nvxvka/base/MaskSecrets.h"
+#include "nvxvka/base/Paths.h"
+#include "nvxvka/base/Registry.h"
+#include "nvxvka/base/System.h"
+#include "platform/FileContents.h"
+
+namespace
+{
+// Masking needs a file in memory. No answer of a service comes near this; a downloaded asset may, and is the user's own.
+constexpr uint64_t kMaxMaskedBytes = 16 << 20;
+
+bool IsTooLargeToMask(const wchar_t* path) noexcept
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
+           (data.nFileSizeHigh != 0 || data.nFileSizeLow > kMaxMaskedBytes);
+}
+
+std::string WithWindowsLineEnds(std::string_view text)
+{
+    std::string result;
+    for (const char character : text)
+    {
+        if (character == '\n' && !result.ends_with('\r'))
+            result += '\r';
+        result += character;
+    }
+    return result;
+}
+} // namespace
+
+CString ReadWebSetting(const wchar_t* registryPath, const wchar_t* name)
+{
+    wchar_t value[MAX_PATH];
+    if (RegGetStringValue64(HKEY_CURRENT_USER, registryPath, name, value, MAX_PATH) ||
+        RegGetStringValue64(HKEY_LOCAL_MACHINE, registryPath, name, value, MAX_PATH))
+        return value;
+    return {};
+}
+
+bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder)
+{
+    if (ReadWebSetting(registryPath, L"CommunicationDump").Find(L"Enabled") != 0)
+        return false;
+    dumpFolder = GetTempFolder();
+    return true;
+}
+
+CString GetServerDumpFileName()
+{
+    CString folder = FindTempFolder();
+    if (folder.IsEmpty())
+        folder = L"C:\\";
+    TemporaryFile file(L"srv", folder);
+    return file ? file.Detach() : JoinPath(folder, L"ServerDump1.xml");
+}
+
+CommunicationDump::CommunicationDump(const wchar_t* registryPath)
+{
+    IsCommunicationDumpEnabled(registryPath, m_folder);
+}
+
+void CommunicationDump::WriteRequest(const wchar_t* dumpName, std::string_view bytes) const
+{
+    if (IsEnabled())
+        Guarded([&] { ReplaceFileContents(JoinPath(m_folder, dumpName), WithWindowsLineEnds(MaskSecrets(bytes))); });
+}
+
+void CommunicationDump::CopyResponse(const wchar_t* dumpName, const wchar_t* responseFile) const
+{
+    if (!IsEnabled())
+        return;
+    Guarded([&] {
+        const CString dump = JoinPath(m_folder, dumpName);
+        if (IsTooLargeToMask(responseFile))
+            CopyFileW(responseFile, dump, FALSE);
+        else if (const std::optional<std::string> bytes = ReadFileContents(responseFile))
+            ReplaceFileContents(dump, MaskSecrets(std::string_view(*bytes)));
+    });
+}

@@ -1,0 +1,177 @@
+#include "platform/HttpChannel.h"
+
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <bit>
+
+struct HttpChannel::State
+{
+    UniqueHandle completed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    std::atomic<DWORD> error = ERROR_SUCCESS;
+
+    std::string outgoing;
+    DWORD written = 0;
+    INTERNET_BUFFERSW upload{};
+    char incoming[HttpSession::kPieceSize];
+    INTERNET_BUFFERSA download{};
+
+    // WinINet's share in this state and in the code of OnStatus.
+    std::shared_ptr<State> self;
+    UniqueModule module = ReferenceThisModule();
+};
+
+namespace
+{
+HINTERNET Opened(HINTERNET handle)
+{
+    if (!handle)
+        throw HttpError(GetLastError());
+    return handle;
+}
+
+template <typename Value>
+void SetOption(HINTERNET handle, DWORD option, Value value) noexcept
+{
+    InternetSetOptionW(handle, option, &value, sizeof value);
+}
+
+// WinINet's threads may still be finishing an abandoned call when its last user is unloaded.
+void PinWinINet() noexcept
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"wininet.dll", &module);
+}
+
+// A callback cannot drop the last reference to its own code, as it has yet to return through it. The thread pool can,
+// and does so once the callback has had ample time to return. Without a timer the module stays loaded.
+void ReleaseModuleSoon(HMODULE module) noexcept
+{
+    constexpr LONGLONG kTicksPerSecond = 10'000'000;
+    const PTP_TIMER_CALLBACK release = [](PTP_CALLBACK_INSTANCE instance, void* context, PTP_TIMER timer) {
+        CloseThreadpoolTimer(timer);
+        FreeLibraryWhenCallbackReturns(instance, static_cast<HMODULE>(context));
+    };
+    if (const PTP_TIMER timer = CreateThreadpoolTimer(release, module, nullptr))
+    {
+        auto inOneSecond = std::bit_cast<FILETIME>(-kTicksPerSecond);
+        SetThreadpoolTimer(timer, &inOneSecond, 0, 0);
+    }
+}
+} // namespace
+
+void ThrowIfStopRequested()
+{
+    if (ThisWorker::StopRequested())
+        throw HttpError(ERROR_INTERNET_OPERATION_CANCELLED);
+}
+
+HttpChannel::HttpChannel(const HttpUrl& url, const HttpSession::Options& options)
+    : m_patienceMs(options.patienceMs), m_state(std::make_shared<State>())
+{
+    ThrowIfStopRequested();
+    if (!m_state->completed)
+        throw HttpError(ERROR_NOT_ENOUGH_MEMORY);
+    PinWinINet();
+
+    m_session.Reset(
+        Opened(InternetOpenW(options.agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC)));
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+        SetOption(m_session.Get(), option, m_patienceMs);
+    if (options.decode)
+        SetOption<BOOL>(m_session.Get(), INTERNET_OPTION_HTTP_DECODING, TRUE);
+
+    const DWORD flags = options.flags | (url.secure ? INTERNET_FLAG_SECURE : 0);
+    m_connection.Reset(Opened(InternetConnectW(m_session.Get(), url.host.c_str(), url.port, nullptr, nullptr,
+                                               INTERNET_SERVICE_HTTP, flags, 0)));
+
+    // Only the request keeps the callback that it inherits, so that its closing is the last we ever hear.
+    if (InternetSetStatusCallbackW(m_connection.Get(), OnStatus) == INTERNET_INVALID_STATUS_CALLBACK)
+        throw HttpError(GetLastError());
+    const ScopeExit silence([this] { InternetSetStatusCallbackW(m_connection.Get(), nullptr); });
+    m_request.Reset(Opened(HttpOpenRequestW(m_connection.Get(), options.verb, url.target.c_str(), nullptr, nullptr,
+                                            nullptr, flags, reinterpret_cast<DWORD_PTR>(m_state.get()))));
+    m_state->self = m_state;
+}
+
+void CALLBACK HttpChannel::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept
+{
+    State* state = reinterpret_cast<State*>(context);
+    if (status == INTERNET_STATUS_REQUEST_COMPLETE)
+    {
+        const auto* result = static_cast<const INTERNET_ASYNC_RESULT*>(information);
+        const DWORD failure = result->dwError ? result->dwError : ERROR_INTERNET_INTERNAL_ERROR;
+        state->error = result->dwResult ? ERROR_SUCCESS : failure;
+        SetEvent(state->completed.Get());
+    }
+    else if (status == INTERNET_STATUS_HANDLE_CLOSING)
+    {
+        const HMODULE module = state->module.Detach();
+        std::exchange(state->self, nullptr).reset();
+        ReleaseModuleSoon(module);
+    }
+}
+
+bool HttpChannel::Await(BOOL result)
+{
+    if (result)
+        return true;
+    if (const DWORD error = GetLastError(); error != ERROR_IO_PENDING)
+        throw HttpError(error);
+
+    const auto outcome = ThisWorker::WaitFor(m_state->completed.Get(), m_patienceMs);
+    ThrowIfStopRequested();
+    if (outcome != ThisWorker::WaitResult::Signaled)
+        throw HttpError(ERROR_INTERNET_TIMEOUT);
+    if (m_state->error != ERROR_SUCCESS)
+        throw HttpError(m_state->error);
+    return false;
+}
+
+void HttpChannel::Send(std::string body)
+{
+    std::string& bytes = m_state->outgoing = std::move(body);
+    Await(HttpSendRequestW(Request(), nullptr, 0, bytes.empty() ? nullptr : bytes.data(),
+                           static_cast<DWORD>(bytes.size())));
+}
+
+void HttpChannel::BeginUpload(DWORD length)
+{
+    m_state->upload.dwStructSize = sizeof m_state->upload;
+    m_state->upload.dwBufferTotal = length;
+    Await(HttpSendRequestExW(Request(), &m_state->upload, nullptr, HSR_INITIATE,
+                             reinterpret_cast<DWORD_PTR>(m_state.get())));
+}
+
+void HttpChannel::Write(std::string piece)
+{
+    m_state->outgoing = std::move(piece);
+    for (std::string_view rest = m_state->outgoing; !rest.empty(); rest.remove_prefix(m_state->written))
+    {
+        ThrowIfStopRequested();
+        if (!Await(InternetWriteFile(Request(), rest.data(), static_cast<DWORD>(rest.size()), &m_state->written)))
+            return; // a pending write completes only when all of it is written
+        if (m_state->written == 0)
+            throw HttpError(ERROR_INTERNET_CONNECTION_ABORTED);
+    }
+}
+
+void HttpChannel::EndUpload()
+{
+    Await(HttpEndRequestW(Request(), nullptr, 0, reinterpret_cast<DWORD_PTR>(m_state.get())));
+}
+
+// IRF_NO_WAIT hands over whatever has arrived, so a slow server counts as progress. Such a read that is pending
+// delivers nothing: its completion only says that it is worth asking again.
+std::string_view HttpChannel::Read()
+{
+    INTERNET_BUFFERSA& buffers = m_state->download;
+    do
+    {
+        ThrowIfStopRequested();
+        buffers.dwStructSize = sizeof buffers;
+        buffers.lpvBuffer = m_state->incoming;
+        buffers.dwBufferLength = sizeof m_state->incoming;
+    } while (!Await(InternetReadFileExA(Request(), &buffers, IRF_NO_WAIT, reinterpret_cast<DWORD_PTR>(m_state.get()))));
+    return {m_state->incoming, buffers.dwBufferLength};
+}
