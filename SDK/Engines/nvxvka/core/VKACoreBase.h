@@ -149,7 +149,6 @@ private:
 
     CVKAOnlineWebServices* ServicesForProduct();
     CVKAAccountInfo Account() const;
-    void RecordResult(const CVKAAccountInfo& answer, int* errorCode);
 
     // Fixed once the core is initialised and filed.
     WVKACoreMap& m_map;

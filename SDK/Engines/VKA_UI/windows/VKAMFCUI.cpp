@@ -1,0 +1,36 @@
+#include "VKA_UI/windows/VKAMFCUI.h"
+
+#include "interfaces/IMessageData.h"
+#include "nvxvka/base/Logger.h"
+
+ComPtr<IVKA_UIBase> CreateUIObject() { return new WVKAMFCUI; }
+
+WVKAMFCUI::WVKAMFCUI() { NVXVKA::CVKALogger::Init(); }
+
+ULONG WVKAMFCUI::Release() noexcept
+{
+    const ULONG remaining = --m_references;
+    if (remaining == 0)
+        delete this;
+    return remaining;
+}
+
+bool WVKAMFCUI::Initialize(const wchar_t* resourceFolder, const wchar_t* resourceModule, WVKACoreMap* engine)
+{
+    m_engine = engine;
+    m_resources.Reset();
+    if (!resourceModule)
+        return false;
+
+    m_resourcePath = WStringEx(resourceFolder) + resourceModule;
+    m_resources.Reset(LoadLibraryW(m_resourcePath));
+    if (!m_resources)
+        Log(LogLevel::Normal, L"Resource DLL %s cannot found", m_resourcePath);
+    return static_cast<bool>(m_resources);
+}
+
+bool WVKAMFCUI::IsOnline()
+{
+    IMessageData* const messageData = m_messageData;
+    return messageData && messageData->IsOnline();
+}
