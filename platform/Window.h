@@ -1,7 +1,5 @@
 #pragma once
 
-#include "CString.h"
-
 #include <windows.h>
 
 #include <atomic>
@@ -49,7 +47,7 @@ public:
 protected:
     Window() = default;
 
-    bool Attach(HWND window) noexcept;
+    bool Attach(HWND window);
 
     // An override passes on what it does not handle.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -23,7 +23,7 @@ struct IHTMLFrameBase;
 //
 // A modeless one must be made with std::make_shared. Its owner may then call DestroyWindow and let go of it at any
 // time, also from inside one of its commands: the dialog and its page live until that command has returned. What
-// must not be reached after that, such as the engine, is forgotten in OnDestroy.
+// must not be reached after that, such as the engine, is forgotten in an override of OnDestroy, which calls this one.
 //
 // The results of the element operations need "VKA_UI/browser/Html.h".
 class CVKAHTMLDialog : public Dialog, public IVKAHTMLDialog
@@ -159,10 +159,13 @@ private:
     void OnModalLoopEnded() override;
     void OnWindowPosChanging(WINDOWPOS& position);
     void OnCloseBox();
+    void EndIfModal() noexcept;
+    void ForgetDocuments() noexcept;
     void ReadPageData(IWebBrowser2* frame);
     void ShowForTheFirstTime();
     void ReportSize(int width, int height) const;
     SIZE ScaledSize() const noexcept;
+    SIZE WindowSizeFor(RECT client) const noexcept;
     CString CoreSubKey(const wchar_t* name) const;
     HRESULT InvokeScript(const wchar_t* function, const VARIANT* argument, VARIANT* result);
 
@@ -179,6 +182,7 @@ private:
     ComPtr<IWebBrowser2> m_scriptFrame;
     std::map<CString, CString> m_pageData;
 
+    bool m_navigationBegun = false;
     bool m_initialized = false;
     bool m_deferInitialized = false;
     bool m_adjusted = false;

@@ -1,0 +1,130 @@
+#include "VKA_UI/browser/Html.h"
+
+#include "platform/Text.h"
+
+namespace
+{
+template <typename Object>
+CString TextProperty(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
+{
+    Bstr text;
+    if (object)
+        (object->*get)(text.Put());
+    return text.View();
+}
+
+ComPtr<IDispatch> ItemAt(IHTMLElementCollection* collection, int index)
+{
+    ComPtr<IDispatch> item;
+    if (collection)
+        collection->item(Variant(index), Variant(0), item.Put());
+    return item;
+}
+
+bool StartsWithDrive(std::wstring_view path) noexcept
+{
+    return path.size() > 2 && IsCharAlphaW(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+}
+} // namespace
+
+namespace Html
+{
+ComPtr<IHTMLDocument2> DocumentOf(IWebBrowser2* frame)
+{
+    ComPtr<IDispatch> document;
+    if (frame)
+        frame->get_Document(document.Put());
+    return QueryAs<IHTMLDocument2>(document);
+}
+
+CString LocationOf(IWebBrowser2* frame) { return TextProperty<IWebBrowser>(frame, &IWebBrowser::get_LocationURL); }
+
+CString Title(IHTMLDocument2* document) { return TextProperty(document, &IHTMLDocument2::get_title); }
+
+bool IsLocalFile(std::wstring_view location)
+{
+    for (const std::wstring_view scheme : {L"file:///", L"file://"})
+    {
+        if (StartsWithNoCase(location, scheme))
+            return StartsWithDrive(location.substr(scheme.size()));
+    }
+    return StartsWithDrive(location);
+}
+
+ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id)
+{
+    ComPtr<IHTMLElement> element;
+    if (const auto finder = QueryAs<IHTMLDocument3>(document))
+        finder->getElementById(Bstr(id), element.Put());
+    return element;
+}
+
+ComPtr<IHTMLElement> FirstElementByTag(IHTMLDocument2* document, std::wstring_view tag)
+{
+    ComPtr<IHTMLElementCollection> elements;
+    if (const auto finder = QueryAs<IHTMLDocument3>(document))
+        finder->getElementsByTagName(Bstr(tag), elements.Put());
+    return QueryAs<IHTMLElement>(ItemAt(elements, 0));
+}
+
+ComPtr<IDispatch> NamedItem(IHTMLElementCollection* collection, std::wstring_view name)
+{
+    ComPtr<IDispatch> item;
+    if (collection)
+        collection->item(Variant(name), Variant(0), item.Put());
+    return item;
+}
+
+ComPtr<IHTMLFormElement> FormById(IHTMLDocument2* document, std::wstring_view id)
+{
+    ComPtr<IHTMLElementCollection> forms;
+    long count = 0;
+    if (document && SUCCEEDED(document->get_forms(forms.Put())) && forms)
+        forms->get_length(&count);
+
+    while (count-- > 0)
+    {
+        const auto form = QueryAs<IHTMLElement>(ItemAt(forms, count));
+        if (form && EqualsNoCase(TextProperty(form.Get(), &IHTMLElement::get_id), id))
+            return QueryAs<IHTMLFormElement>(form);
+    }
+    return nullptr;
+}
+
+ComPtr<IHTMLInputElement> InputByName(IHTMLFormElement* form, std::wstring_view name)
+{
+    ComPtr<IDispatch> item;
+    if (form)
+        form->item(Variant(name), Variant(0), item.Put());
+    return QueryAs<IHTMLInputElement>(item);
+}
+
+CString TagName(IHTMLElement* element) { return TextProperty(element, &IHTMLElement::get_tagName); }
+
+CString Attribute(IHTMLElement* element, std::wstring_view name)
+{
+    Variant value;
+    if (element)
+        element->getAttribute(Bstr(name), 0, value.Put());
+    return VariantToText(value);
+}
+
+CString InnerText(IHTMLElement* element) { return TextProperty(element, &IHTMLElement::get_innerText); }
+
+CString InnerHTML(IHTMLElement* element) { return TextProperty(element, &IHTMLElement::get_innerHTML); }
+
+HRESULT SetInnerHTML(IHTMLElement* element, std::wstring_view html)
+{
+    return element ? element->put_innerHTML(Bstr(html)) : E_POINTER;
+}
+
+HRESULT SetChecked(IHTMLInputElement* input, bool checked)
+{
+    return input ? input->put_checked(checked ? VARIANT_TRUE : VARIANT_FALSE) : E_POINTER;
+}
+
+HRESULT SetFrameSource(IHTMLFrameBase* frame, std::wstring_view url)
+{
+    return frame ? frame->put_src(Bstr(url)) : E_POINTER;
+}
+} // namespace Html
