@@ -18,7 +18,6 @@
 namespace
 {
 constexpr int kPageUrlSize = 1024;
-constexpr int kRegistryPathSize = 4096;
 constexpr WPARAM kSystemCommandMask = 0xFFF0;
 
 // The log masks the passwords that it recognises. A URL that speaks of one in any other way is not logged at all.
@@ -31,7 +30,7 @@ void LogUrl(const wchar_t* format, const CString& url)
 }
 } // namespace
 
-CVKAHTMLDialog::CVKAHTMLDialog(IVKACore* coreMap, IVKA_UIService* core, UINT templateId, HMODULE resourceModule,
+CVKAHTMLDialog::CVKAHTMLDialog(WVKACoreMap* coreMap, IVKA_UIService* core, UINT templateId, HMODULE resourceModule,
                                HWND parent)
     : Dialog(templateId, resourceModule, parent), m_coreMap(coreMap), m_core(core)
 {
@@ -129,7 +128,7 @@ void CVKAHTMLDialog::OnCloseBox()
         m_page->OnBeforeNavigate({nullptr, L"vkacmd://cancel", {}});
 }
 
-IVKA_UIService* CVKAHTMLDialog::GetMainCore() const { return MainCoreOf(m_coreMap); }
+WVKACoreBase* CVKAHTMLDialog::GetMainCore() const { return m_coreMap ? m_coreMap->GetMainCore() : nullptr; }
 
 IVKA_UIService* CVKAHTMLDialog::GetCore() const { return m_core ? m_core : GetMainCore(); }
 
@@ -232,11 +231,8 @@ void CVKAHTMLDialog::OnTitleChange(const CString& title) { SetWindowTextW(Handle
 
 CString CVKAHTMLDialog::CoreSubKey(const wchar_t* name) const
 {
-    wchar_t path[kRegistryPathSize] = L"";
-    int length = kRegistryPathSize;
-    if (const IVKA_UIService* core = GetMainCore())
-        core->GetRegPathName(path, &length);
-    return JoinPath(path, name);
+    const WVKACoreBase* core = GetMainCore();
+    return core ? JoinPath(core->RegPathName(), name) : name;
 }
 
 HRESULT CVKAHTMLDialog::GetOptionKeyPath(LPOLESTR* key) const

@@ -9,7 +9,8 @@
 #include <map>
 #include <string_view>
 
-struct IVKACore;
+class WVKACoreBase;
+class WVKACoreMap;
 struct IVKA_UIService;
 struct IHTMLDocument2;
 struct IHTMLElement;
@@ -32,7 +33,7 @@ public:
     // Sent to the parent and each of its ancestors with the new window width and height; see SetReportsSize.
     static constexpr UINT kSizeChangedMessage = WM_USER + 1;
 
-    CVKAHTMLDialog(IVKACore* coreMap, IVKA_UIService* core, UINT templateId, HMODULE resourceModule, HWND parent);
+    CVKAHTMLDialog(WVKACoreMap* coreMap, IVKA_UIService* core, UINT templateId, HMODULE resourceModule, HWND parent);
     ~CVKAHTMLDialog() override;
 
     INT_PTR DoModal() override;
@@ -45,7 +46,7 @@ public:
 
     // The core that was given, else the main core of the map. Either may be null.
     IVKA_UIService* GetCore() const;
-    IVKA_UIService* GetMainCore() const;
+    WVKACoreBase* GetMainCore() const;
     void SetCore(IVKA_UIService* core) noexcept { m_core = core; }
 
     // Passed on to the page, so the page comes first.
@@ -110,7 +111,7 @@ protected:
     void AdoptPage(Owned<IVKAPage> page) noexcept;
     IVKAPage* Page() const noexcept { return m_page; }
 
-    IVKACore* CoreMap() const noexcept { return m_coreMap; }
+    WVKACoreMap* CoreMap() const noexcept { return m_coreMap; }
     bool IsInitialized() const noexcept { return m_initialized; }
     int DialogWidth() const noexcept { return m_width; }
     int DialogHeight() const noexcept { return m_height; }
@@ -169,7 +170,7 @@ private:
     CString CoreSubKey(const wchar_t* name) const;
     HRESULT InvokeScript(const wchar_t* function, const VARIANT* argument, VARIANT* result);
 
-    IVKACore* m_coreMap;
+    WVKACoreMap* m_coreMap;
     IVKA_UIService* m_core;
     IVKAPage* m_page = nullptr;
     Owned<IVKAPage> m_ownedPage;
