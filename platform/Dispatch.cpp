@@ -15,7 +15,7 @@ const VARIANT& Dereferenced(const VARIANT& value) noexcept
 Variant Coerced(const VARIANT& value, VARTYPE type) noexcept
 {
     Variant result;
-    VariantChangeType(&result, &Dereferenced(value), 0, type);
+    VariantChangeType(&result, const_cast<VARIANT*>(&Dereferenced(value)), 0, type);
     return result;
 }
 

@@ -76,7 +76,8 @@ HttpChannel::HttpChannel(const HttpUrl& url, const HttpSession::Options& options
 
     m_session.Reset(
         Opened(InternetOpenW(options.agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC)));
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+    for (DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
         SetOption(m_session.Get(), option, m_patienceMs);
     if (options.decode)
         SetOption<BOOL>(m_session.Get(), INTERNET_OPTION_HTTP_DECODING, TRUE);

@@ -122,7 +122,9 @@ std::optional<std::wstring> HttpSession::Header(DWORD query) const
 // Content-Length counts the bytes on the wire, which says nothing about a body that is decoded on its way to us.
 void HttpSession::NoteAnnouncedLength()
 {
-    const auto isEncoded = [this](DWORD query) { return !EqualsNoCase(Header(query).value_or(L"identity"), L"identity"); };
+    const auto isEncoded = [this](DWORD query) {
+        return !EqualsNoCase(Header(query).value_or(L"identity"), L"identity");
+    };
     if (isEncoded(HTTP_QUERY_TRANSFER_ENCODING) || (m_decode && isEncoded(HTTP_QUERY_CONTENT_ENCODING)))
         return;
     m_announced = std::wcstoull(Header(HTTP_QUERY_CONTENT_LENGTH).value_or(L"").c_str(), nullptr, 10);

@@ -11,6 +11,7 @@
 namespace
 {
 constexpr UINT_PTR kSubclassId = 0;
+constexpr wchar_t kObjectProperty[] = L"NvxConfig.Window";
 
 bool IsChild(HWND window) noexcept { return GetWindowLongW(window, GWL_STYLE) & WS_CHILD; }
 
@@ -140,11 +141,9 @@ RECT Window::WindowRect() const noexcept
 
 Window* Window::FromHandle(HWND window) noexcept
 {
-    DWORD_PTR data = 0;
-    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() ||
-        !GetWindowSubclass(window, SubclassProc, kSubclassId, &data))
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
         return nullptr;
-    return reinterpret_cast<Window*>(data);
+    return static_cast<Window*>(GetPropW(window, kObjectProperty));
 }
 
 bool Window::PreTranslateMessage(MSG&) { return false; }
@@ -154,6 +153,7 @@ bool Window::Attach(HWND window)
     auto hook = KeyHook::ForThisThread();
     if (!window || !SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         return false;
+    SetPropW(window, kObjectProperty, this);
     m_keyHook = std::move(hook);
     m_window = window;
     return true;
@@ -163,7 +163,8 @@ HWND Window::Detach() noexcept
 {
     const HWND window = m_window.exchange(nullptr);
     if (window)
-        RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+        RemovePropW(window, kObjectProperty);
+    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
     m_keyHook.reset();
     return window;
 }

@@ -122,10 +122,7 @@ void WorkerThread::Detach() noexcept
     m_stop.reset();
 }
 
-bool ThisWorker::StopRequested() noexcept
-{
-    return g_stop && g_stop->made;
-}
+bool ThisWorker::StopRequested() noexcept { return g_stop && g_stop->made; }
 
 HANDLE ThisWorker::StopEvent() noexcept { return g_stop ? g_stop->event.Get() : nullptr; }
 

@@ -31,7 +31,7 @@ void Product::Install() const
 {
     const std::wstring nowhere = RefusingUrl();
     const std::pair<const wchar_t*, const std::wstring&> values[] = {
-        {L"License", license},     {L"SourceID", sourceId},        {L"ProductID", productId},  {L"version", version},
+        {L"License", license},      {L"SourceID", sourceId},        {L"ProductID", productId},   {L"version", version},
         {L"DefaultLang", language}, {L"MessageServerURL", nowhere}, {L"WebServiceURL", nowhere},
     };
     for (const auto& [valueName, value] : values)

@@ -14,7 +14,10 @@ UniqueHandle HoldOpen(const std::wstring& path)
     return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
-ptrdiff_t EntriesIn(const std::wstring& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
+ptrdiff_t EntriesIn(const std::wstring& folder)
+{
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+}
 
 bool IsLink(const std::wstring& path)
 {
@@ -24,7 +27,8 @@ bool IsLink(const std::wstring& path)
 // Wine cannot make a link, but shows one that the system beneath it has made as Windows would.
 bool LinkToFolder(const std::wstring& link, const std::wstring& target)
 {
-    const auto unixName = FindExport<char* (*)(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
+    const auto unixName =
+        FindExport<char* (*)(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
     if (!unixName)
         return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
 

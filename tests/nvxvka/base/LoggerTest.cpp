@@ -33,7 +33,8 @@ void RunProbe(const std::string& settings = {})
 void PlantLog(int number, DWORD time)
 {
     test::WriteBytes(ProbeLog(number), "old");
-    const UniqueHandle file(CreateFileW(ProbeLog(number).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(
+        CreateFileW(ProbeLog(number).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     const FILETIME written{0, 30'000'000 + time};
     ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &written));
 }
@@ -159,7 +160,8 @@ TEST(Guarded, AnswersTheFailureAndLogsTheCallersPlace)
     Guarded([] { throw std::bad_alloc(); });
     for (const int place : {line, line + 1})
     {
-        const std::string expected = "   Exception at line number:" + std::to_string(place) + ", in file: LoggerTest.cpp\r";
+        const std::string expected =
+            "   Exception at line number:" + std::to_string(place) + ", in file: LoggerTest.cpp\r";
         EXPECT_EQ(Occurrences(test::EngineLog(), expected), 1u) << test::EngineLog();
     }
 }

@@ -53,7 +53,8 @@ TEST(System, AgreesWithWindowsAboutTheUserAndTheMachine)
     EXPECT_EQ(IsUserAdmin(), IsUserAnAdmin() != FALSE);
     EXPECT_EQ(IsProcessElevated(), IsUserAnAdmin() != FALSE);
 
-    test::SetString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName", L"ComputerName", L"STUDIO");
+    test::SetString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName",
+                    L"ComputerName", L"STUDIO");
     EXPECT_EQ(GetComputerNameString(), L"STUDIO");
 }
 

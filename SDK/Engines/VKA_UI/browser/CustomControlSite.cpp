@@ -1,8 +1,8 @@
 #include "VKA_UI/browser/CustomControlSite.h"
 
+#include "nvxvka/base/Guarded.h"
 #include "VKA_UI/browser/BrowserSwitch.h"
 #include "VKA_UI/browser/HtmlCtrl.h"
-#include "nvxvka/base/Guarded.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ void* CCustomControlSite::FindInterface(REFIID id) noexcept
 {
     if (id == IID_IDocHostUIHandler)
         return static_cast<IDocHostUIHandler*>(this);
-    if (id == IID_IDocHostShowUI)
+    if (id == __uuidof(IDocHostShowUI))
         return static_cast<IDocHostShowUI*>(this);
     if (id == IID_IOleCommandTarget)
         return static_cast<IOleCommandTarget*>(this);

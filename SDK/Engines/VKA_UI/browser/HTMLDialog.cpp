@@ -1,9 +1,6 @@
 // The dialog's life, and its part in the browser's events.
 #include "VKA_UI/browser/HTMLDialog.h"
 
-#include "VKA_UI/browser/BrowserSwitch.h"
-#include "VKA_UI/browser/HighDPIUtil.h"
-#include "VKA_UI/browser/Html.h"
 #include "nvxvka/base/DisableAutoDial.h"
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
@@ -12,6 +9,9 @@
 #include "nvxvka/core/VKACoreMap.h"
 #include "platform/Text.h"
 #include "resources/Resource.h"
+#include "VKA_UI/browser/BrowserSwitch.h"
+#include "VKA_UI/browser/HighDPIUtil.h"
+#include "VKA_UI/browser/Html.h"
 
 #include <shlwapi.h>
 
@@ -232,7 +232,7 @@ void CVKAHTMLDialog::OnTitleChange(const CString& title) { SetWindowTextW(Handle
 CString CVKAHTMLDialog::CoreSubKey(const wchar_t* name) const
 {
     const WVKACoreBase* core = GetMainCore();
-    return core ? JoinPath(core->RegPathName(), name) : name;
+    return core ? JoinPath(core->RegPathName(), name) : WStringEx(name);
 }
 
 HRESULT CVKAHTMLDialog::GetOptionKeyPath(LPOLESTR* key) const

@@ -1,10 +1,10 @@
 // The dialog's reach into its page: data, elements and script.
 #include "VKA_UI/browser/HTMLDialog.h"
 
-#include "VKA_UI/browser/Html.h"
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
 #include "platform/Text.h"
+#include "VKA_UI/browser/Html.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The dialog's size, its zoom, and the moment when it appears.
 #include "VKA_UI/browser/HTMLDialog.h"
 
-#include "VKA_UI/browser/HighDPIUtil.h"
 #include "nvxvka/base/Logger.h"
+#include "VKA_UI/browser/HighDPIUtil.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -12,7 +12,12 @@ namespace
 {
 constexpr UINT kOnlySize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 
-enum class PageDimension { Missing = 0, Malformed = 1, Applied = 2 };
+enum class PageDimension
+{
+    Missing = 0,
+    Malformed = 1,
+    Applied = 2
+};
 
 // A page can name any number; this is the most that a window's size can be.
 constexpr int kLargestSize = std::numeric_limits<short>::max();

@@ -1,13 +1,13 @@
 #include "VKA_UI/browser/HtmlCtrl.h"
 
-#include "VKA_UI/browser/CustomControlSite.h"
-#include "VKA_UI/browser/HTMLDialog.h"
-#include "VKA_UI/browser/Html.h"
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/System.h"
 #include "platform/Dispatch.h"
 #include "platform/Handle.h"
 #include "platform/Text.h"
+#include "VKA_UI/browser/CustomControlSite.h"
+#include "VKA_UI/browser/Html.h"
+#include "VKA_UI/browser/HTMLDialog.h"
 
 #include <exdispid.h>
 #include <shlwapi.h>

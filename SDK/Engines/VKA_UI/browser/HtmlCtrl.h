@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CString.h"
 #include "platform/Com.h"
 #include "platform/Window.h"
 

@@ -8,6 +8,7 @@
 #include "nvxvka/base/XmlHelper.h"
 #include "nvxvka/net/CommunicationDump.h"
 #include "nvxvka/net/Connectivity.h"
+#include "platform/Handle.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -106,9 +107,11 @@ bool CVKAOnlineWebServices::AuthenticateUser(const wchar_t* userId, const wchar_
         if (!CheckCredentials(userId, password, account))
             return false;
 
-        const Answer answer = Call(
-            *this, kAuthenticateUser,
-            {{L"userId", userId}, {L"password", password}, {L"langCode", language}, {L"productVersion", productVersion}});
+        const Answer answer = Call(*this, kAuthenticateUser,
+                                   {{L"userId", userId},
+                                    {L"password", password},
+                                    {L"langCode", language},
+                                    {L"productVersion", productVersion}});
         if (answer.transport == kVkaSuccess)
             return ParseAuthenticateResponse(answer.document, userId, account);
 

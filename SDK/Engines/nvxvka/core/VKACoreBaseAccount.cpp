@@ -12,8 +12,8 @@ constexpr int kClientError = 1015;
 // A sign-in only completes an identity that is known already, but its terms are always the latest.
 void MergeSignIn(CVKAAccountInfo& account, const CVKAAccountInfo& answer)
 {
-    for (const auto field : {&CVKAAccountInfo::profileId, &CVKAAccountInfo::userId, &CVKAAccountInfo::hash,
-                             &CVKAAccountInfo::companyName})
+    for (const auto field :
+         {&CVKAAccountInfo::profileId, &CVKAAccountInfo::userId, &CVKAAccountInfo::hash, &CVKAAccountInfo::companyName})
     {
         if ((account.*field).IsEmpty())
             account.*field = answer.*field;
@@ -97,7 +97,8 @@ bool WVKACoreBase::AuthenticateProfile(const Credentials& credentials, int* erro
         if (known.hash.IsEmpty() && m_parent)
             known = m_parent->Account();
         answer.hash = known.hash;
-        const CString profileId = IsNullOrEmpty(credentials.profileId) ? known.profileId : CString(credentials.profileId);
+        const CString profileId =
+            IsNullOrEmpty(credentials.profileId) ? known.profileId : CString(credentials.profileId);
         authenticated = services->AuthenticateProfile(profileId, known.hash, LanguageCode(), answer);
     }
 

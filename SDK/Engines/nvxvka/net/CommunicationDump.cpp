@@ -10,7 +10,8 @@
 
 namespace
 {
-// Masking needs a file in memory. No answer of a service comes near this; a downloaded asset may, and is the user's own.
+// Masking needs a file in memory. No answer of a service comes near this; a downloaded asset may, and is the user's
+// own.
 constexpr uint64_t kMaxMaskedBytes = 16 << 20;
 
 bool IsTooLargeToMask(const wchar_t* path) noexcept

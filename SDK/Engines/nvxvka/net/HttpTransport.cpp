@@ -16,6 +16,7 @@ constexpr wchar_t kAgent[] = L"VKA";
 constexpr DWORD kGetFlags = INTERNET_FLAG_EXISTING_CONNECT;
 constexpr DWORD kUncachedGetFlags = kGetFlags | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 constexpr DWORD kPostFlags = kUncachedGetFlags | INTERNET_FLAG_NO_AUTO_REDIRECT;
+constexpr DWORD kDecodingFailed = 12175; // ERROR_INTERNET_DECODING_FAILED, which MinGW-w64 lacks
 constexpr int kMaxRedirects = 10;
 constexpr size_t kMaxLoggedBody = 4 * HttpSession::kPieceSize;
 
@@ -168,7 +169,7 @@ eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, c
         }
         catch (const HttpError& error)
         {
-            if (error.Code() != ERROR_INTERNET_DECODING_FAILED)
+            if (error.Code() != kDecodingFailed)
                 throw;
         }
         return PostText(parsed, headers, bytes, responseFile, false);
@@ -190,7 +191,8 @@ eVKA_FUNCTIONS_RETURN HttpPostWithProgress(const wchar_t* url, const wchar_t* he
             if (status == HTTP_STATUS_OK)
                 return ReadResponseToFile(session, responseFile, progress);
 
-            const std::optional<std::wstring> location = IsRedirect(status) ? GetRedirectLocation(session) : std::nullopt;
+            const std::optional<std::wstring> location =
+                IsRedirect(status) ? GetRedirectLocation(session) : std::nullopt;
             if (!location)
             {
                 LogResponse(session);
@@ -206,7 +208,8 @@ eVKA_FUNCTIONS_RETURN HttpGetToFile(const wchar_t* url, const wchar_t* responseF
                                     const ProgressHandler& progress, bool bypassCache)
 {
     return Attempt(url, [&](const HttpUrl& parsed) {
-        HttpSession session(parsed, {.agent = kAgent, .verb = L"GET", .flags = bypassCache ? kUncachedGetFlags : kGetFlags});
+        HttpSession session(parsed,
+                            {.agent = kAgent, .verb = L"GET", .flags = bypassCache ? kUncachedGetFlags : kGetFlags});
         session.AddHeaders(OrEmpty(headers));
         session.Send();
         switch (session.Status())
