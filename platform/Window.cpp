@@ -163,8 +163,10 @@ HWND Window::Detach() noexcept
 {
     const HWND window = m_window.exchange(nullptr);
     if (window)
+    {
         RemovePropW(window, kObjectProperty);
-    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+        RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+    }
     m_keyHook.reset();
     return window;
 }
