@@ -29,7 +29,7 @@ struct Product
     // nobody listens, so that no test leaves the machine unless it says where to.
     void Install() const;
 
-    // Copies the built resource DLL into the language folder. The suite NEEDS that DLL's target.
+    // Copies the built resource DLL into the language folder. The suite NEEDS NvxMessagingRes.
     void InstallResources() const;
 
     // What a host passes when it asks for a core. The folders end with a backslash.
@@ -37,7 +37,7 @@ struct Product
     std::wstring LanguageFolder() const;
     std::wstring RegistryPath() const;
     static constexpr const wchar_t* kDataFile = L"Product.dat";
-    static constexpr const wchar_t* kResourceModule = L"NvxConfigResources.dll";
+    static constexpr const wchar_t* kResourceModule = L"NvxMessagingRes.dll";
 
     // A string under the product's key, for the machine and for the user.
     void SetMachineValue(const std::wstring& valueName, const std::wstring& value) const;
