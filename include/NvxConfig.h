@@ -14,3 +14,4 @@
 #include "NvxSettings.h"
 #include "NvxSkin.h"
 #include "NvxStartup.h"
+#include "VKAIntegration.h"
