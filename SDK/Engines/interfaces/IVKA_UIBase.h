@@ -3,6 +3,8 @@
 #include "interfaces/IVKACore.h"
 #include "platform/Com.h"
 
+#include <optional>
+
 class WVKACoreBase;
 class WVKACoreMap;
 struct IMessageData;
@@ -22,6 +24,18 @@ struct WizardStart
     unsigned stepIndex = 0;
     const wchar_t* stepName = nullptr;
     bool hidden = false;
+};
+
+// What the browser window is to show, and for whom. The size is that of the page's area; none keeps the default.
+struct BrowserWindowRequest
+{
+    const wchar_t* url = nullptr;
+    std::optional<int> width;
+    std::optional<int> height;
+    WVKACoreBase* core = nullptr;
+    IMessageData* messageData = nullptr;
+    IVKACommandSink* sink = nullptr;
+    HWND parent = nullptr;
 };
 
 // The engine's UI object: it holds the resource DLL, and shows the dialogs that are not message windows. Each core has
@@ -61,6 +75,9 @@ struct IVKA_UIBase
     virtual int ShowVKADialog(const wchar_t* page, INT_PTR& modalResult, WVKACoreBase* core, HWND parent) = 0;
     virtual int VKAHtmlBrowse(const wchar_t* url, unsigned height, unsigned width, INT_PTR& modalResult,
                               WVKACoreBase* core, HWND parent) = 0;
+
+    // The window of VKAHtmlBrowse, for an address that is final and has been found reachable.
+    virtual int ShowBrowserWindow(const BrowserWindowRequest& request, INT_PTR& modalResult) = 0;
 
     // Takes and answers what MessageBox does. The host's sink is asked first.
     virtual int ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type) = 0;

@@ -91,6 +91,8 @@ void CVKAHTMLDialog::OnDestroy()
 {
     ForgetDocuments();
     m_scriptFrame.Reset();
+    if (m_page)
+        m_page->OnWindowDestroyed();
 }
 
 void CVKAHTMLDialog::ForgetDocuments() noexcept

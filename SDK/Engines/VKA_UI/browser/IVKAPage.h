@@ -34,6 +34,9 @@ struct IVKAHTMLBrowserEventSink
     virtual void OnNavigateComplete(const BrowserDocument& /*document*/) {}
     virtual void OnDocumentComplete(const BrowserDocument& /*document*/) {}
 
+    // No event follows, but a command may still be running.
+    virtual void OnWindowDestroyed() noexcept {}
+
 protected:
     ~IVKAHTMLBrowserEventSink() = default;
 };

@@ -31,6 +31,7 @@ public:
     int ShowVKADialog(const wchar_t* page, INT_PTR& modalResult, WVKACoreBase* core, HWND parent) override;
     int VKAHtmlBrowse(const wchar_t* url, unsigned height, unsigned width, INT_PTR& modalResult, WVKACoreBase* core,
                       HWND parent) override;
+    int ShowBrowserWindow(const BrowserWindowRequest& request, INT_PTR& modalResult) override;
     int ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type) override;
 
 protected:

@@ -28,6 +28,11 @@ int WVKAMFCUI::VKAHtmlBrowse(const wchar_t* /*url*/, unsigned /*height*/, unsign
     return core ? kVkaNotShown : kVkaSystemError;
 }
 
+int WVKAMFCUI::ShowBrowserWindow(const BrowserWindowRequest& /*request*/, INT_PTR& /*modalResult*/)
+{
+    return kVkaNotShown;
+}
+
 int WVKAMFCUI::ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type)
 {
     int result = IDABORT;

@@ -212,9 +212,12 @@ bool IsUserAdmin() noexcept
            CheckTokenMembership(nullptr, administrators, &member) && member;
 }
 
-void ShellOpen(HWND owner, const CString& file, const CString& folder) noexcept
+bool ShellOpen(HWND owner, const CString& file, const CString& folder, const CString& parameters) noexcept
 {
-    ShellExecuteW(owner, L"OPEN", file, nullptr, folder.IsEmpty() ? nullptr : folder.GetString(), SW_SHOWMAXIMIZED);
+    constexpr INT_PTR kLastShellError = 32;
+    const auto orNull = [](const CString& text) { return text.IsEmpty() ? nullptr : text.GetString(); };
+    const HINSTANCE result = ShellExecuteW(owner, L"OPEN", file, orNull(parameters), orNull(folder), SW_SHOWMAXIMIZED);
+    return reinterpret_cast<INT_PTR>(result) > kLastShellError;
 }
 
 WStringEx GetAssociatedOpenCommand(const CString& extension)

@@ -50,8 +50,8 @@ bool IsUserAdmin() noexcept;
 // The engine's own two letters for a language, which are not ISO codes; "EN" for one that it does not know.
 const wchar_t* LangIdToLanguageCode(LANGID language) noexcept;
 
-// Opens the file maximised with the shell's "OPEN" verb.
-void ShellOpen(HWND owner, const CString& file, const CString& folder) noexcept;
+// Opens the file maximised with the shell's "OPEN" verb, and answers whether the shell could.
+bool ShellOpen(HWND owner, const CString& file, const CString& folder, const CString& parameters = {}) noexcept;
 
 // The program that opens files with this extension (the dot is optional), as GetCommandExecutable cuts it from the
 // registered command; empty, or false, when there is none.
