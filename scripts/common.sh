@@ -85,6 +85,16 @@ create_prefix() {
     touch "$WINEPREFIX/.ready"
 }
 
+# The first program that makes a window starts Wine's desktop process, which inherits that program's output and lives
+# until no program is left. Here rundll32 is that first one, and an interpreter that never gets input is the last.
+start_desktop() {
+    local pipe=$WINEPREFIX.input
+    rm -f "$pipe"
+    mkfifo "$pipe"
+    wine cmd <>"$pipe" >/dev/null 2>&1 &
+    wine rundll32 >/dev/null 2>&1 || true
+}
+
 # start_wine NAME: from here on, "wine" runs in the prefix build/wine/NAME, on a display of its own.
 start_wine() {
     install_packages "${WINE_PACKAGES[@]}"
@@ -107,4 +117,5 @@ start_wine() {
     # here, without our output, so that nobody who reads a test's output waits for them to close it.
     wineserver --persistent
     wineboot >/dev/null 2>&1
+    start_desktop
 }

@@ -62,6 +62,23 @@ void CreateFolders()
     SetEnvironmentVariableW(L"TMP", Path(L"Temp").c_str());
     SetCurrentDirectoryW(Path().c_str());
 }
+
+// std::filesystem::remove_all never returns from a link that Wine cannot remove.
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &entry))
+    {
+        const std::wstring name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileW((folder + L"\\" + name).c_str());
+        else if (name != L"." && name != L".." && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            RemoveTree(folder + L"\\" + name);
+    }
+    FindClose(search);
+    RemoveDirectoryW(folder.c_str());
+}
 } // namespace
 
 Sandbox::Sandbox() : m_name(CurrentName()), m_owner(m_name.empty())
@@ -94,9 +111,8 @@ Sandbox::~Sandbox()
     SHDeleteKeyW(HKEY_CURRENT_USER, (kKeys + m_name).c_str());
 
     // What a test left locked or read-only goes when the next run starts.
-    std::error_code ignored;
     SetCurrentDirectoryW(L"C:\\");
-    fs::remove_all(Path(), ignored);
+    RemoveTree(Path());
 }
 
 std::wstring Path(std::wstring_view relative)
