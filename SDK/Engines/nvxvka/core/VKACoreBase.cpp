@@ -98,10 +98,22 @@ WStringEx WVKACoreBase::Setting(HKEY root, const wchar_t* name) const
     return m_strRegPathName.IsEmpty() ? WStringEx() : RegReadValue(root, m_strRegPathName, name);
 }
 
+// Without a key the value would land in the root of the user's registry.
+bool WVKACoreBase::SetUserNumber(const WStringEx& key, const wchar_t* name, DWORD value)
+{
+    return !key.IsEmpty() && RegSetDWordValue(HKEY_CURRENT_USER, key, name, value);
+}
+
 int WVKACoreBase::SetParentCore(IVKACore* parent, const wchar_t* /*key*/)
 {
     m_parent = parent == this ? nullptr : dynamic_cast<WVKACoreBase*>(parent);
     return kVkaSuccess;
+}
+
+const WVKACoreBase& WVKACoreBase::ParentOrSelf() const noexcept
+{
+    const WVKACoreBase* const parent = m_parent;
+    return parent ? *parent : *this;
 }
 
 WStringEx WVKACoreBase::LanguageCode() const

@@ -143,6 +143,8 @@ private:
     std::optional<WStringEx> ProductToken(TokenId id);
     std::optional<WStringEx> AccountToken(TokenId id) const;
     WStringEx Setting(HKEY root, const wchar_t* name) const;
+    static bool SetUserNumber(const WStringEx& key, const wchar_t* name, DWORD value);
+    const WVKACoreBase& ParentOrSelf() const noexcept;
     WStringEx WebSite() const;
 
     bool PrepareJob(CZirParamHandler* handler, const wchar_t* baseKey, const ZirJobSource& job);
@@ -152,7 +154,6 @@ private:
 
     // Fixed once the core is initialised and filed.
     WVKACoreMap& m_map;
-    WVKACoreBase* m_parent = nullptr;
     WStringEx m_productKey;
     WStringEx m_strRegPathName;
     WStringEx m_installFolder;
@@ -169,6 +170,7 @@ private:
     CMessageStorageInfo m_storage;
     CMsgPolicyStore m_policy;
     Owned<IWorkflowProvider> m_workflow;
+    std::atomic<WVKACoreBase*> m_parent = nullptr;
     std::atomic<DWORD> m_totalLaunchCount = 0;
     std::atomic<unsigned> m_runtimeEvent = kNoRuntimeEvent;
 

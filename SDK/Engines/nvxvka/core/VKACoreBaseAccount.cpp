@@ -94,8 +94,8 @@ bool WVKACoreBase::AuthenticateProfile(const Credentials& credentials, int* erro
     {
         // A sign-in stops at the first core that succeeds, so the hash may be the main core's.
         CVKAAccountInfo known = Account();
-        if (known.hash.IsEmpty() && m_parent)
-            known = m_parent->Account();
+        if (known.hash.IsEmpty())
+            known = ParentOrSelf().Account();
         answer.hash = known.hash;
         const CString profileId =
             IsNullOrEmpty(credentials.profileId) ? known.profileId : CString(credentials.profileId);

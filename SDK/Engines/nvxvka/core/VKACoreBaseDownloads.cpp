@@ -1,18 +1,15 @@
 // Starting the download manager for a core's product.
 #include "nvxvka/core/VKACoreBase.h"
 
+#include "downloads/jobs/ZirJobInfo.h"
 #include "downloads/jobs/ZirLauncher.h"
 #include "downloads/jobs/ZirParamHandler.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/System.h"
 
-#include <algorithm>
-
 namespace
 {
-constexpr wchar_t kDownloadManagerKey[] = LR"(SOFTWARE\nuvix\ZIR\2.0)";
-
 WStringEx DownloadManagerFolder()
 {
     const WStringEx library = GetEngineModulePath();
@@ -22,13 +19,12 @@ WStringEx DownloadManagerFolder()
 
 bool WVKACoreBase::PrepareJob(CZirParamHandler* handler, const wchar_t* baseKey, const ZirJobSource& job)
 {
-    const auto length = static_cast<size_t>(std::max(job.length, 0));
-    return handler && handler->Init(baseKey, m_workflow.get(), job.text, length, job.sourcePath, job.silent);
+    return handler && handler->Init(baseKey, m_workflow.get(), job.text, job.length, job.sourcePath, job.silent);
 }
 
 bool WVKACoreBase::IsDownloadSignInRequired(CZirParamHandler* handler, const ZirJobSource& job)
 {
-    return PrepareJob(handler, kDownloadManagerKey, job) && handler->IsDownloadSignInRequired();
+    return PrepareJob(handler, kDefaultZirBaseKey, job) && handler->IsDownloadSignInRequired();
 }
 
 void WVKACoreBase::LaunchZIREXE(CZirParamHandler* handler, const ZirJobSource& job, bool noWait)

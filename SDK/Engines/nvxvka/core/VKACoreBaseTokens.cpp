@@ -85,7 +85,7 @@ std::optional<WStringEx> WVKACoreBase::ProductToken(TokenId id)
     case TokenId::FeatureID: return m_productKey;
     case TokenId::IsProduct: return m_parent ? L"0" : L"1";
     case TokenId::SourceID: return Setting(HKEY_LOCAL_MACHINE, L"SourceID");
-    case TokenId::ParentSourceID: return (m_parent ? m_parent : this)->Setting(HKEY_LOCAL_MACHINE, L"SourceID");
+    case TokenId::ParentSourceID: return ParentOrSelf().Setting(HKEY_LOCAL_MACHINE, L"SourceID");
     case TokenId::Version: return version();
     case TokenId::MajorVersion: return LeadingNumbers(version(), 1);
     case TokenId::MajorAndMinorVersion: return LeadingNumbers(version(), 2);
@@ -100,7 +100,7 @@ std::optional<WStringEx> WVKACoreBase::ProductToken(TokenId id)
     case TokenId::Trigger: return Number(kNoTrigger);
 
     case TokenId::ServerData: return GetServerDataQueryString(m_strRegPathName);
-    case TokenId::IbrTrackingID: return (m_parent ? m_parent : this)->Setting(HKEY_CURRENT_USER, L"ibrtrackingid");
+    case TokenId::IbrTrackingID: return ParentOrSelf().Setting(HKEY_CURRENT_USER, L"ibrtrackingid");
     case TokenId::NuvixComServer: return WebSite();
     case TokenId::SubscriptionID: return WStringEx();
     case TokenId::MachineID: return GetComputerNameString();
@@ -113,7 +113,9 @@ std::optional<WStringEx> WVKACoreBase::AccountToken(TokenId id) const
 {
     const CVKAAccountInfo account = Account();
     std::optional<WStringEx> own = AccountField(account, id);
-    if (!own || m_parent)
+
+    // The map asks the cores that it has filed under a key, so none of them may ask back, with a parent or without.
+    if (!own || m_parent || !m_productKey.IsEmpty())
         return own;
 
     // The main core speaks for the secondary ones first. But one that nobody has signed in to gives "0" for every

@@ -76,7 +76,7 @@ int WVKACoreBase::InvokeVKA_UI(unsigned kind, const wchar_t* key, void* /*contex
     {
         if (m_totalLaunchCount != MAXDWORD)
             ++m_totalLaunchCount;
-        RegSetDWordValue(HKEY_CURRENT_USER, m_strRegPathName, kTotalLaunchCount, m_totalLaunchCount);
+        SetUserNumber(m_strRegPathName, kTotalLaunchCount, m_totalLaunchCount);
     }
     m_runtimeEvent = kNoRuntimeEvent;
 
@@ -91,7 +91,7 @@ unsigned WVKACoreBase::GetLaunchCount() const
 
 bool WVKACoreBase::IncrementLaunchCount(bool reset)
 {
-    return RegSetDWordValue(HKEY_CURRENT_USER, m_strRegPathName, kLaunches, reset ? 0 : GetLaunchCount());
+    return SetUserNumber(m_strRegPathName, kLaunches, reset ? 0 : GetLaunchCount());
 }
 
 int WVKACoreBase::TrackFeatureUsage(const wchar_t* feature)
@@ -105,6 +105,9 @@ int WVKACoreBase::TrackFeatureUsage(const wchar_t* feature)
 
 bool WVKACoreBase::SetResourceCenterSchedule(const ScheduleRuleValues& rule)
 {
+    if (m_strRegPathName.IsEmpty())
+        return false;
+
     // Opened afresh each time: showing the resource centre moves the stored schedule on.
     WVKAScheduleDataIter schedule;
     return SetScheduleRecord(m_strRegPathName + L"\\ResourceCenter", kDefaultStage, &schedule, rule);
@@ -119,7 +122,7 @@ bool WVKACoreBase::SetScheduleRecord(const wchar_t* path, int stage, WVKASchedul
     const RecordBuffer record = MakeTimeRecord(stage, rule.kind, rule.interval, rule.unit, rule.amount);
     if (!schedule->HasKind())
     {
-        const std::string id = Encode(m_productId, CP_ACP);
+        const std::string id = Encode(m_productId, CP_THREAD_ACP);
         ScheduleIds ids{};
         PackFourCharFields(ids, id.c_str(), id.c_str(), id.c_str());
         schedule->Open(record, WStringEx(path) + L"\\NuvixReg", ids);

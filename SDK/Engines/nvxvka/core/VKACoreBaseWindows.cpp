@@ -60,7 +60,7 @@ int WVKACoreBase::ShowLicenseAgreement(const wchar_t* /*key*/, HWND parent)
     if (!m_ui->ShowLicenceDlg(AgreementFile(key, m_languageFolder), choice, parent, showChoice))
         return kVkaCancelled;
 
-    RegSetDWordValue(HKEY_CURRENT_USER, key, kShowAgreement, 0);
+    SetUserNumber(key, kShowAgreement, 0);
     if (showChoice && choice != AutoUpdateChoice::NotAsked)
         SetMessagePolicyOption(kAutoUpdate, choice == AutoUpdateChoice::OptOut ? L"opt-out" : L"opt-in", false);
     return kVkaSuccess;
