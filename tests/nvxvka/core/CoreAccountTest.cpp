@@ -1,7 +1,7 @@
 #include "tests/support/EngineLog.h"
+#include "tests/support/fixtures/Cores.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Printers.h"
-#include "tests/support/fixtures/Cores.h"
 
 namespace
 {

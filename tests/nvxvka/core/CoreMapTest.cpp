@@ -1,8 +1,8 @@
 // Making cores through the facade, and which of them an operation reaches.
 #include "tests/dimsgux/store/MarkedMessageData.h"
 #include "tests/support/EngineLog.h"
-#include "tests/support/Printers.h"
 #include "tests/support/fixtures/Cores.h"
+#include "tests/support/Printers.h"
 
 #include <thread>
 
@@ -17,10 +17,7 @@ struct EditorData : MarkedMessageData
     int refreshes = 0;
 };
 
-test::Product Licensed(const wchar_t* license)
-{
-    return {.name = license, .license = license};
-}
+test::Product Licensed(const wchar_t* license) { return {.name = license, .license = license}; }
 
 ULONG References(IVKA_UIBase* ui)
 {
@@ -145,11 +142,16 @@ TEST(CoreRouting, TokensGoByLicenceNameFirstAndThenByKey)
     cores.Add(L"eleven", Licensed(L"KLMNOPQRSTU"));
 
     const std::pair<const wchar_t*, std::wstring> cases[] = {
-        {nullptr, L"PNT"},          {L"", L"PNT"},
-        {L"pnt", L"PNT"},           {L"trc", L"TRC"},
-        {L"second", L"TRC"},        {L"abcdefghij-and-more", L"ABCDEFGHIJ"},
-        {L"eleven", L"KLMNOPQRSTU"}, {L"KLMNOPQRSTU", L"<License>"},
-        {L"Second", L"<License>"},  {L"TRCX", L"<License>"},
+        {nullptr, L"PNT"},
+        {L"", L"PNT"},
+        {L"pnt", L"PNT"},
+        {L"trc", L"TRC"},
+        {L"second", L"TRC"},
+        {L"abcdefghij-and-more", L"ABCDEFGHIJ"},
+        {L"eleven", L"KLMNOPQRSTU"},
+        {L"KLMNOPQRSTU", L"<License>"},
+        {L"Second", L"<License>"},
+        {L"TRCX", L"<License>"},
     };
     for (const auto& [key, expected] : cases)
     {

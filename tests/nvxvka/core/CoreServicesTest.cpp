@@ -1,9 +1,9 @@
 // What one core keeps and answers: launch records, texts, policy files, schedules and started programs.
 #include "nvxvka/core/UrlParameter.h"
 #include "nvxvka/schedule/VKAScheduleDataIter.h"
+#include "tests/support/fixtures/Cores.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Recorder.h"
-#include "tests/support/fixtures/Cores.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "Addresses.h"
-#include "tests/support/Printers.h"
 #include "tests/support/fixtures/Cores.h"
+#include "tests/support/Printers.h"
 
 #include <algorithm>
 #include <regex>

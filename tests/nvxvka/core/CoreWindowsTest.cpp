@@ -1,6 +1,6 @@
 // What a core asks of its UI object, and makes of the user's answers.
-#include "tests/support/Printers.h"
 #include "tests/support/fixtures/Cores.h"
+#include "tests/support/Printers.h"
 #include "VKA_UI/windows/VKAMFCUI.h"
 
 namespace
