@@ -33,6 +33,18 @@ void SetRaw(const wchar_t* key, const wchar_t* name, DWORD type, const void* dat
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, name, type, data, size), ERROR_SUCCESS);
 }
 
+// A host's threads have a smaller stack than this program's.
+void OnOneMegabyteOfStack(std::function<void()> work)
+{
+    const auto run = [](void* parameter) -> DWORD {
+        const ComApartment apartment;
+        (*static_cast<std::function<void()>*>(parameter))();
+        return 0;
+    };
+    const UniqueHandle thread(CreateThread(nullptr, 1 << 20, run, &work, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    ASSERT_EQ(WaitForSingleObject(thread.Get(), INFINITE), WAIT_OBJECT_0);
+}
+
 class MessageFilter : public testing::Test
 {
 protected:
@@ -102,16 +114,18 @@ TEST_F(MessageFilter, NothingIsFoundInAMissingOrBrokenDocument)
 
 TEST_F(MessageFilter, ExpressionOfAnyLengthLeavesTheStackAlone)
 {
-    constexpr int kMany = 50'000;
-    Expect({
-        {Repeated(L"//no OR ", kMany) + L"//yes", true},
-        {Repeated(L"//no | ", kMany) + L"//yes", true},
-        {Repeated(L"//yes AND ", kMany) + L"//no", false},
-        {L"//product[" + Repeated(L"@id='X' or ", 200) + L"@id='PT']", true},
-        {Repeated(L"(", kMany) + L"//no" + Repeated(L")", kMany), false},
-        {L"//no" + Repeated(L"[no", kMany) + Repeated(L"]", kMany), false},
-        {L"//product[" + Repeated(L"@no or ", kMany) + L"@no]", false},
-        {L"//no" + Repeated(L"/no", kMany), false},
+    OnOneMegabyteOfStack([this] {
+        constexpr int kMany = 50'000;
+        Expect({
+            {Repeated(L"//no OR ", kMany) + L"//yes", true},
+            {Repeated(L"//no | ", kMany) + L"//yes", true},
+            {Repeated(L"//yes AND ", kMany) + L"//no", false},
+            {L"//product[" + Repeated(L"@id='X' or ", 200) + L"@id='PT']", true},
+            {Repeated(L"(", kMany) + L"//no" + Repeated(L")", kMany), false},
+            {L"//no" + Repeated(L"[no", kMany) + Repeated(L"]", kMany), false},
+            {L"//product[" + Repeated(L"@no or ", kMany) + L"@no]", false},
+            {L"//no" + Repeated(L"/no", kMany), false},
+        });
     });
 }
 
