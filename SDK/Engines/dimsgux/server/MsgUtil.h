@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace NVXVKA
@@ -110,13 +111,13 @@ private:
     WStringEx BuildMessagesRequest(bool fullRequest) const;
     WStringEx BuildPreloadRequest() const;
 
-    // The caller of these holds the client lock.
-    void RefreshTokenReplacers();
+    // The caller of these holds the client lock, and builds nothing unless the first has found a core.
+    bool RefreshTokenReplacers();
     WStringEx BuildProductManifest(const CString& baseKey) const;
     WStringEx BuildSystemInfo();
     WStringEx BuildUserInfo() const;
 
-    bool FollowCacheSwitches();
+    static void SwitchCaches(std::span<WVKACoreBase* const> cores, bool keepActive);
     void Notify(IMessageData* listener);
 
     CMsgXMLHandler m_handler;
