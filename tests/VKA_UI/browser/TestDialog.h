@@ -44,9 +44,8 @@ public:
     {
         if (!Create())
             throw std::runtime_error("the dialog cannot be created");
-        const test::Page page = WaitForPage(L"");
-        page.Settle();
-        return page;
+        WaitForPage(L"").Settle(); // That may be a frame's; they load first.
+        return WaitForPage(L"");
     }
 
     using CVKAHTMLDialog::SetFrameDocument;
