@@ -29,10 +29,11 @@
 //
 // Events
 //   come from the message loop, one at a time, so a command runs after the script that navigated to it has returned.
-//   The order is BeforeNavigate2, ProgressChange, CommandStateChange, SetSecureLockIcon, NavigateComplete2, TitleChange,
-//   the page's scripts, all of this for its frames, DocumentComplete, "onload", and ProgressChange(0, 0). They name
-//   addresses as Windows does: a file without a query by its path, and "vkacmd://Next?a=B" as "vkacmd://next/?a=B".
-//   Only the main window has a history. A method of the control or its document that is not there answers E_NOTIMPL.
+//   The order is BeforeNavigate2, ProgressChange, CommandStateChange, SetSecureLockIcon, NavigateComplete2,
+//   TitleChange, the page's scripts, all of this for its frames, DocumentComplete, "onload", and ProgressChange(0, 0).
+//   They name addresses as Windows does: a file without a query by its path, and "vkacmd://Next?a=B" as
+//   "vkacmd://next/?a=B". Only the main window has a history. A method of the control or its document that is not there
+//   answers E_NOTIMPL.
 #pragma once
 
 #include <windows.h>

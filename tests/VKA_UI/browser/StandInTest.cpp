@@ -15,7 +15,8 @@ TEST(StandIn, ScriptFindsItsDocument)
         <script>var seen = 1 < 2 && "parsed"; window.onload = function () { seen += " loaded"; };</script>
         <p id="text" class="a">x &amp; <b>y</b>&nbsp;</p>
         <form id="options"><input type="checkbox" name="box" onclick="seen = this.checked"/><input name="n" value="v"/></form>
-        <iframe id="Content" name="Content"></iframe>)") + L"?a=1&b=%20");
+        <iframe id="Content" name="Content"></iframe>)") +
+                      L"?a=1&b=%20");
     const Page page = dialog.Open();
 
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
@@ -40,7 +41,8 @@ TEST(StandIn, ScriptFindsItsDocument)
     EXPECT_THROW(page.Run(L"missing()"), std::runtime_error);
     EXPECT_THROW(page.Run(L"("), std::runtime_error);
 
-    page.Run(L"var n = 0; clearTimeout(setTimeout('n = 100', 0)); setTimeout('n++', 1); setTimeout(function () { n++; }, 1)");
+    page.Run(L"var n = 0; clearTimeout(setTimeout('n = 100', 0)); setTimeout('n++', 1); setTimeout(function () { n++; "
+             L"}, 1)");
     page.WaitFor(L"n == 2");
 }
 
@@ -59,8 +61,8 @@ TEST(StandIn, NavigationsArriveInOrder)
         page.Click(id);
     page.Settle();
 
-    EXPECT_EQ(dialog.commands, (Texts{L"vkacmd://inframe/", L"vkacmd://a/?x=Y", L"vkacmd://b/", L"vkacmd://link/?a=1&b=2",
-                                      L"vkacmd://form/?q=a%20b"}));
+    EXPECT_EQ(dialog.commands, (Texts{L"vkacmd://inframe/", L"vkacmd://a/?x=Y", L"vkacmd://b/",
+                                      L"vkacmd://link/?a=1&b=2", L"vkacmd://form/?q=a%20b"}));
     ASSERT_EQ(dialog.completedFrames.size(), 2U);
     EXPECT_TRUE(dialog.Browser().IsTopFrame(dialog.completedFrames[1]));
 }

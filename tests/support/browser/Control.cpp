@@ -248,8 +248,7 @@ std::optional<LRESULT> Control::OnMessage(UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case kIsBusyMessage: return m_running || !m_tasks.empty() || !m_downloads.empty();
     case kFindFrameMessage: return FindLoadedFrame(reinterpret_cast<const wchar_t*>(lParam));
-    case kEvaluateMessage:
-    {
+    case kEvaluateMessage: {
         auto& evaluation = *reinterpret_cast<Evaluation*>(lParam);
         return Evaluate(static_cast<int>(wParam), evaluation.script, evaluation.answer);
     }

@@ -213,8 +213,8 @@ HRESULT Document::OnScriptError(IActiveScriptError* error)
     error->GetSourcePosition(nullptr, &line, nullptr);
     const Bstr source = Bstr::Adopt(exception.bstrSource);
     const Bstr description = Bstr::Adopt(exception.bstrDescription);
-    m_lastError =
-        FormatText(L"script error %08X in line %u: %s", exception.scode, line + 1, description.View().data()).GetString();
+    m_lastError = FormatText(L"script error %08X in line %u: %s", exception.scode, line + 1, description.View().data())
+                      .GetString();
     Report(m_url, m_lastError);
     return S_OK;
 }

@@ -252,7 +252,8 @@ HRESULT Element::submit()
     {
         const Text type = field->Attribute(L"type");
         if (field->Has(L"name") && (field->Has(L"checked") || (type != L"checkbox" && type != L"radio")))
-            query += (query.empty() ? L"?" : L"&") + field->Attribute(L"name") + L"=" + FormEncoded(field->FieldValue());
+            query +=
+                (query.empty() ? L"?" : L"&") + field->Attribute(L"name") + L"=" + FormEncoded(field->FieldValue());
     }
     m_document->Follow(Attribute(L"action") + query, Attribute(L"target"));
     return S_OK;

@@ -35,7 +35,8 @@ void Element::DefineTreeMembers()
         L"innerHTML", [this] { return InnerHTML(); },
         [this](const Value& markup) { put_innerHTML(Bstr(markup.AsText())); });
 
-    Method(L"getElementsByTagName", [this](const Arguments& in) { return Collect(Descendants(ToLower(in[0].AsText()))); });
+    Method(L"getElementsByTagName",
+           [this](const Arguments& in) { return Collect(Descendants(ToLower(in[0].AsText()))); });
     Method(L"appendChild", [this](const Arguments& in) {
         Append(ElementOf(in[0]));
         OpenFrames();
@@ -52,7 +53,8 @@ void Element::DefineTreeMembers()
 
 void Element::DefineAttributeMembers()
 {
-    for (const Text name : {L"id", L"name", L"type", L"href", L"src", L"title", L"alt", L"target", L"action", L"className"})
+    for (const Text name :
+         {L"id", L"name", L"type", L"href", L"src", L"title", L"alt", L"target", L"action", L"className"})
     {
         const Text attribute = name == L"className" ? L"class" : name;
         Property(
@@ -65,7 +67,8 @@ void Element::DefineAttributeMembers()
             name, [=, this] { return Has(name); }, [=, this](const Value& on) { SetFlag(name, on.AsFlag()); });
     }
     Property(
-        L"value", [this] { return FieldValue(); }, [this](const Value& value) { SetAttribute(L"value", value.AsText()); });
+        L"value", [this] { return FieldValue(); },
+        [this](const Value& value) { SetAttribute(L"value", value.AsText()); });
     Property(L"style", [this] {
         if (!m_style)
             m_style = MakeComObject<PlainObject>();

@@ -78,7 +78,9 @@ Frame* Frame::Target(const Text& name)
         return m_parent ? m_parent : this;
     if (m_parent)
         return m_parent->Target(name);
-    return name == L"_top" ? this : Find([&](const Frame& frame) { return frame.m_element && frame.m_element->IsNamed(name); });
+    return name == L"_top"
+               ? this
+               : Find([&](const Frame& frame) { return frame.m_element && frame.m_element->IsNamed(name); });
 }
 
 void Frame::Post(Task task)
@@ -103,7 +105,10 @@ void Frame::FireForDocument(DISPID event)
     Fire(event, {AsArgument(this), Reference(url)});
 }
 
-void Frame::FireProgress(int progress, int maximum) { Fire(DISPID_PROGRESSCHANGE, {Variant(progress), Variant(maximum)}); }
+void Frame::FireProgress(int progress, int maximum)
+{
+    Fire(DISPID_PROGRESSCHANGE, {Variant(progress), Variant(maximum)});
+}
 
 void Frame::AnnounceTitle()
 {
