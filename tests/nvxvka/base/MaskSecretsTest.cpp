@@ -34,6 +34,19 @@ TEST(MaskSecrets, HidesEveryShapeOfSecret)
     }
 }
 
+TEST(MaskSecrets, IsNotFooledByAValueThatPosesAsASecret)
+{
+    std::string many;
+    for (int count = 0; count < 100; ++count)
+        many += "password=";
+    for (const std::string& decoy : {std::string("hash="), std::string("password=&quot;"), many})
+    {
+        for (const std::string& text : {"<r userId=\"" + decoy + "\" password=\"&quot; s3cret\"/>",
+                                        "<id>" + decoy + "</id><password>&quot; s3cret</password>"})
+            EXPECT_EQ(MaskSecrets(text).find("s3cret"), text.npos) << text;
+    }
+}
+
 TEST(MaskSecrets, LeavesAllElseAlone)
 {
     for (const wchar_t* text : {L"", L"password", L"wrong password for \u65E5", L"u?password=&x=1", L"<r hash=\"\"/>",

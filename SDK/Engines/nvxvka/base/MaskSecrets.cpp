@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -142,23 +143,38 @@ std::optional<Span> SecretAt(Text text, size_t at)
     return std::nullopt;
 }
 
+// The search goes on inside a value, because a harmless value can pose as a secret ("password=" as a user id) and so
+// reach over the start of the real one. Such searches are limited, or a hostile text could take quadratic time.
+std::vector<Span> FindSecrets(Text text)
+{
+    constexpr int kMaxNested = 16;
+    std::vector<Span> secrets;
+    size_t reach = 0;
+    int nested = 0;
+    for (size_t at = 0; at < text.size() && nested <= kMaxNested; ++at)
+    {
+        const auto secret = SecretAt(text, at);
+        if (!secret || secret->begin >= secret->end)
+            continue;
+        nested = at < reach ? nested + 1 : 0;
+        reach = std::max(reach, secret->end);
+        secrets.push_back(nested > kMaxNested ? Span{at, text.size()} : *secret);
+    }
+    std::ranges::sort(secrets, {}, &Span::begin);
+    return secrets;
+}
+
 std::wstring Masked(Text text)
 {
     std::wstring masked;
-    masked.reserve(text.size());
-    for (size_t at = 0; at < text.size();)
+    size_t done = 0;
+    for (const Span& secret : FindSecrets(text))
     {
-        const auto secret = SecretAt(text, at);
-        masked += text[at++];
-        if (secret && secret->begin < secret->end)
-        {
-            // What leads up to the value may be a start tag with secrets of its own.
-            const Text lead = text.substr(at, secret->begin - at);
-            masked.append(lead.ends_with(L'>') ? Masked(lead) : std::wstring(lead)).append(L"***");
-            at = secret->end;
-        }
+        if (secret.begin > done)
+            masked.append(text.substr(done, secret.begin - done)).append(L"***");
+        done = std::max(done, secret.end);
     }
-    return masked;
+    return masked.append(text.substr(done));
 }
 } // namespace
 
