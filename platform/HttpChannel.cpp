@@ -9,6 +9,8 @@ struct HttpChannel::State
 {
     UniqueHandle completed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     std::atomic<DWORD> error = ERROR_SUCCESS;
+    std::atomic<ULONGLONG> lastProgress = 0;
+    std::atomic<int> redirects = 0;
 
     std::string outgoing;
     DWORD written = 0;
@@ -19,10 +21,19 @@ struct HttpChannel::State
     // WinINet's share in this state and in the code of OnStatus.
     std::shared_ptr<State> self;
     UniqueModule module = ReferenceThisModule();
+
+    void Complete(DWORD result) noexcept
+    {
+        error = result;
+        SetEvent(completed.Get());
+    }
 };
 
 namespace
 {
+// Every hop is progress, so without a limit a circle of redirects would never time out.
+constexpr int kMaxFollowedRedirects = 20;
+
 HINTERNET Opened(HINTERNET handle)
 {
     if (!handle)
@@ -79,8 +90,6 @@ HttpChannel::HttpChannel(const HttpUrl& url, const HttpSession::Options& options
     for (DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
         SetOption(m_session.Get(), option, m_patienceMs);
-    if (options.decode)
-        SetOption<BOOL>(m_session.Get(), INTERNET_OPTION_HTTP_DECODING, TRUE);
 
     const DWORD flags = options.flags | (url.secure ? INTERNET_FLAG_SECURE : 0);
     m_connection.Reset(Opened(InternetConnectW(m_session.Get(), url.host.c_str(), url.port, nullptr, nullptr,
@@ -98,13 +107,15 @@ HttpChannel::HttpChannel(const HttpUrl& url, const HttpSession::Options& options
 void CALLBACK HttpChannel::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept
 {
     State* state = reinterpret_cast<State*>(context);
+    state->lastProgress = GetTickCount64();
     if (status == INTERNET_STATUS_REQUEST_COMPLETE)
     {
         const auto* result = static_cast<const INTERNET_ASYNC_RESULT*>(information);
         const DWORD failure = result->dwError ? result->dwError : ERROR_INTERNET_INTERNAL_ERROR;
-        state->error = result->dwResult ? ERROR_SUCCESS : failure;
-        SetEvent(state->completed.Get());
+        state->Complete(result->dwResult ? ERROR_SUCCESS : failure);
     }
+    else if (status == INTERNET_STATUS_REDIRECT && ++state->redirects > kMaxFollowedRedirects)
+        state->Complete(ERROR_HTTP_REDIRECT_FAILED);
     else if (status == INTERNET_STATUS_HANDLE_CLOSING)
     {
         const HMODULE module = state->module.Detach();
@@ -120,10 +131,19 @@ bool HttpChannel::Await(BOOL result)
     if (const DWORD error = GetLastError(); error != ERROR_IO_PENDING)
         throw HttpError(error);
 
-    const auto outcome = ThisWorker::WaitFor(m_state->completed.Get(), m_patienceMs);
-    ThrowIfStopRequested();
-    if (outcome != ThisWorker::WaitResult::Signaled)
-        throw HttpError(ERROR_INTERNET_TIMEOUT);
+    // One call may resolve, connect, send and receive: the patience starts anew with each stage that WinINet reports.
+    m_state->lastProgress = GetTickCount64();
+    for (ULONGLONG idle = 0;;)
+    {
+        const auto outcome = ThisWorker::WaitFor(m_state->completed.Get(), static_cast<DWORD>(m_patienceMs - idle));
+        ThrowIfStopRequested();
+        if (outcome == ThisWorker::WaitResult::Signaled)
+            break;
+        const ULONGLONG lastProgress = m_state->lastProgress;
+        idle = GetTickCount64() - lastProgress;
+        if (idle >= m_patienceMs)
+            throw HttpError(ERROR_INTERNET_TIMEOUT);
+    }
     if (m_state->error != ERROR_SUCCESS)
         throw HttpError(m_state->error);
     return false;

@@ -53,7 +53,7 @@ std::optional<HttpUrl> HttpUrl::Parse(std::wstring_view url)
 }
 
 HttpSession::HttpSession(const HttpUrl& url, const Options& options)
-    : m_channel(std::make_shared<HttpChannel>(url, options)), m_decode(options.decode)
+    : m_channel(std::make_shared<HttpChannel>(url, options))
 {
 }
 
@@ -77,7 +77,7 @@ void HttpSession::AddHeaders(std::wstring_view block)
 void HttpSession::Send(std::string body)
 {
     m_channel->Send(std::move(body));
-    NoteAnnouncedLength();
+    ReadHead();
 }
 
 void HttpSession::BeginUpload(DWORD length)
@@ -93,7 +93,7 @@ void HttpSession::EndUpload()
     m_upload->Flush();
     m_upload.reset();
     m_channel->EndUpload();
-    NoteAnnouncedLength();
+    ReadHead();
 }
 
 DWORD HttpSession::Status() const
@@ -119,15 +119,15 @@ std::optional<std::wstring> HttpSession::Header(DWORD query) const
     return value;
 }
 
-// Content-Length counts the bytes on the wire, which says nothing about a body that is decoded on its way to us.
-void HttpSession::NoteAnnouncedLength()
+void HttpSession::ReadHead()
 {
-    const auto isEncoded = [this](DWORD query) {
-        return !EqualsNoCase(Header(query).value_or(L"identity"), L"identity");
-    };
-    if (isEncoded(HTTP_QUERY_TRANSFER_ENCODING) || (m_decode && isEncoded(HTTP_QUERY_CONTENT_ENCODING)))
-        return;
-    m_announced = std::wcstoull(Header(HTTP_QUERY_CONTENT_LENGTH).value_or(L"").c_str(), nullptr, 10);
+    // Under Wine, a connection that is closed without a word counts as answered.
+    if (Status() == 0)
+        throw HttpError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+
+    // A chunked body ends by itself, whatever length is announced beside it.
+    if (EqualsNoCase(Header(HTTP_QUERY_TRANSFER_ENCODING).value_or(L"identity"), L"identity"))
+        m_announced = std::wcstoull(Header(HTTP_QUERY_CONTENT_LENGTH).value_or(L"").c_str(), nullptr, 10);
 }
 
 std::string_view HttpSession::Read()

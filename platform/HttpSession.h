@@ -54,7 +54,6 @@ public:
         const wchar_t* agent;
         const wchar_t* verb;
         DWORD flags; // of HttpOpenRequest; INTERNET_FLAG_SECURE is added for an https URL
-        bool decode = false;
         DWORD patienceMs = 30'000; // how long a step may go without progress
     };
 
@@ -80,11 +79,10 @@ public:
     std::string_view Read();
 
 private:
-    void NoteAnnouncedLength();
+    void ReadHead();
 
     std::shared_ptr<HttpChannel> m_channel;
     std::unique_ptr<HttpUpload> m_upload;
-    bool m_decode;
     uint64_t m_announced = 0;
     uint64_t m_received = 0;
 };

@@ -9,6 +9,7 @@
 #include "nvxvka/net/CommunicationDump.h"
 #include "nvxvka/net/Connectivity.h"
 #include "platform/Handle.h"
+#include "platform/ResourceString.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -203,11 +204,7 @@ CString GetServerErrorText(HMODULE resources, int code)
 
     const Text* known = std::ranges::find(kTexts, code, &Text::code);
     const UINT id = known != std::end(kTexts) ? known->stringId : kUnknownErrorStringId;
-
-    // Without room for a copy, LoadString points at the resource itself.
-    const wchar_t* resource = nullptr;
-    const int length = LoadStringW(resources, id, reinterpret_cast<wchar_t*>(&resource), 0);
-    CString text(resource, length);
+    CString text = LoadResourceString(resources, id);
     Log(LogLevel::Normal, L"ServerError:%d:%s", code, text);
     return text;
 }

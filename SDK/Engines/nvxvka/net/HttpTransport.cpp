@@ -4,6 +4,7 @@
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/net/HttpRequestPostData.h"
+#include "platform/Gzip.h"
 #include "platform/HttpSession.h"
 #include "platform/Text.h"
 
@@ -16,7 +17,6 @@ constexpr wchar_t kAgent[] = L"VKA";
 constexpr DWORD kGetFlags = INTERNET_FLAG_EXISTING_CONNECT;
 constexpr DWORD kUncachedGetFlags = kGetFlags | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 constexpr DWORD kPostFlags = kUncachedGetFlags | INTERNET_FLAG_NO_AUTO_REDIRECT;
-constexpr DWORD kDecodingFailed = 12175; // ERROR_INTERNET_DECODING_FAILED, which MinGW-w64 lacks
 constexpr int kMaxRedirects = 10;
 constexpr size_t kMaxLoggedBody = 4 * HttpSession::kPieceSize;
 
@@ -38,10 +38,10 @@ eVKA_FUNCTIONS_RETURN Attempt(const wchar_t* url, const Request& request) noexce
     });
 }
 
-HttpSession::Options PostOptions(const HttpUrl& url, bool decode = false)
+HttpSession::Options PostOptions(const HttpUrl& url)
 {
     const DWORD secure = url.port == INTERNET_DEFAULT_HTTPS_PORT ? INTERNET_FLAG_SECURE : 0;
-    return {.agent = kAgent, .verb = L"POST", .flags = kPostFlags | secure, .decode = decode};
+    return {.agent = kAgent, .verb = L"POST", .flags = kPostFlags | secure};
 }
 
 int Percent(uint64_t done, uint64_t total) noexcept { return static_cast<int>(std::min(done, total) * 100 / total); }
@@ -78,15 +78,19 @@ eVKA_FUNCTIONS_RETURN ReadResponseToFile(HttpSession& session, const wchar_t* pa
     return file.Commit() ? kVkaSuccess : kVkaFailure;
 }
 
-eVKA_FUNCTIONS_RETURN PostText(const HttpUrl& url, const wchar_t* headers, const std::string& body,
-                               const wchar_t* responseFile, bool acceptGzip)
+// No result when the answer does not decode.
+std::optional<eVKA_FUNCTIONS_RETURN> DecodeResponseToFile(HttpSession& session, const wchar_t* path)
 {
-    HttpSession session(url, PostOptions(url, acceptGzip));
-    if (acceptGzip)
-        session.AddHeaders(L"Accept-encoding: gzip");
-    session.AddHeaders(OrEmpty(headers));
-    session.Send(body);
-    return ReadResponseToFile(session, responseFile, {});
+    const std::wstring encoding = session.Header(HTTP_QUERY_CONTENT_ENCODING).value_or(L"identity");
+    if (EqualsNoCase(encoding, L"identity"))
+        return ReadResponseToFile(session, path, {});
+
+    FileReplacement file(path);
+    const bool decoded = Gunzip([&] { return file ? session.Read() : std::string_view(); },
+                                [&](std::string_view piece) { file.Write(piece); });
+    if (file && !decoded)
+        return std::nullopt;
+    return file.Commit() ? kVkaSuccess : kVkaFailure;
 }
 
 // Moves on to the next part when one is used up, so a piece never spans two.
@@ -162,17 +166,16 @@ eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, c
         return kVkaFailure;
 
     return Attempt(url, [&](const HttpUrl& parsed) {
-        const std::string bytes = ToUtf8(OrEmpty(body));
-        try
-        {
-            return PostText(parsed, headers, bytes, responseFile, true);
-        }
-        catch (const HttpError& error)
-        {
-            if (error.Code() != kDecodingFailed)
-                throw;
-        }
-        return PostText(parsed, headers, bytes, responseFile, false);
+        const auto post = [&](std::wstring_view ownHeaders) {
+            auto session = std::make_unique<HttpSession>(parsed, PostOptions(parsed));
+            session->AddHeaders(ownHeaders);
+            session->AddHeaders(OrEmpty(headers));
+            session->Send(ToUtf8(OrEmpty(body)));
+            return session;
+        };
+        if (const auto result = DecodeResponseToFile(*post(L"Accept-encoding: gzip"), responseFile))
+            return *result;
+        return ReadResponseToFile(*post({}), responseFile, {});
     });
 }
 

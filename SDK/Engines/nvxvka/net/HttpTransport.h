@@ -22,8 +22,8 @@ using ProgressHandler = std::function<eVKA_FUNCTIONS_RETURN(int percent)>;
 // "name:value" and a line feed; empty when the value holds a line break, which would start a header of its own.
 CString HeaderLine(std::wstring_view name, std::wstring_view value);
 
-// Posts the text as UTF-8 and accepts a compressed answer. The answer is saved whatever its status, because that is
-// where a SOAP fault is read from.
+// Posts the text as UTF-8 and accepts a compressed answer; when that does not decode, it posts once more for a plain
+// one. The answer is saved whatever its status, because that is where a SOAP fault is read from.
 eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, const wchar_t* body,
                                    const wchar_t* responseFile);
 
