@@ -53,7 +53,7 @@ public:
     {
         const wchar_t* agent;
         const wchar_t* verb;
-        DWORD flags; // of HttpOpenRequest; INTERNET_FLAG_SECURE is added for an https URL
+        DWORD flags;               // of HttpOpenRequest; INTERNET_FLAG_SECURE is added for an https URL
         DWORD patienceMs = 30'000; // how long a step may go without progress
     };
 

@@ -197,6 +197,7 @@ public:
 
     unsigned short port = 0;
     std::atomic<bool> stalled = false;
+    std::atomic<bool> keepsBodies = true;
     std::mutex mutex;
     std::map<std::string, Handler> handlers;
     std::set<std::string> stalledUploads;
@@ -302,7 +303,8 @@ private:
     void Record(const HttpRequest& request)
     {
         const std::lock_guard lock(mutex);
-        requests.push_back(request);
+        requests.push_back(
+            {request.method, request.target, request.path, request.headers, keepsBodies ? request.body : ""});
     }
 
     void Stall()
@@ -343,6 +345,8 @@ void HttpServer::StallUploads(const std::string& path)
     const std::lock_guard lock(m_implementation->mutex);
     m_implementation->stalledUploads.insert(path);
 }
+
+void HttpServer::ForgetBodies() { m_implementation->keepsBodies = false; }
 
 void HttpServer::Resume() { m_implementation->Resume(); }
 

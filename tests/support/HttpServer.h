@@ -72,6 +72,9 @@ public:
     // Requests for the path are recorded without their bodies, which are read only after Resume.
     void StallUploads(const std::string& path);
 
+    // From now on requests are recorded without their bodies, which only the handlers see.
+    void ForgetBodies();
+
     // Ends all stalls, those to come too.
     void Resume();
 

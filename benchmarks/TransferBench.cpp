@@ -1,0 +1,161 @@
+// A large download or upload costs little more than a bare WinINet loop, is never held in memory, and stops at once.
+#include "benchmarks/Measure.h"
+#include "nvxvka/net/HttpRequestPostData.h"
+#include "nvxvka/net/HttpTransport.h"
+#include "platform/WorkerThread.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/Program.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+
+#include <psapi.h>
+#include <wininet.h>
+
+#include <stdexcept>
+
+namespace
+{
+constexpr DWORD kSize = 256 << 20;
+constexpr DWORD kPieceSize = 16384;
+constexpr int kRounds = 5;
+constexpr wchar_t kDownloaded[] = L"downloaded.bin";
+
+void Require(bool succeeded)
+{
+    if (!succeeded)
+        throw std::runtime_error("a transfer failed");
+}
+
+// The server holds whole bodies, so it has a process of its own. It runs until it is ended.
+void Serve()
+{
+    test::HttpServer server;
+    server.ForgetBodies();
+    server.On("/download", {.body = std::string(kSize, 'x')});
+    server.On("/upload", [](const test::HttpRequest& request) {
+        return test::HttpReply{.status = request.body.size() == kSize ? 200 : 400};
+    });
+    std::printf("%u\n", server.Port());
+    std::fflush(stdout);
+    Sleep(INFINITE);
+}
+
+struct BareRequest
+{
+    using Internet = Unique<HINTERNET, InternetCloseHandle>;
+
+    BareRequest(INTERNET_PORT port, const wchar_t* verb, const wchar_t* path)
+        : session(InternetOpenW(L"bare", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)),
+          connection(
+              InternetConnectW(session.Get(), L"127.0.0.1", port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0)),
+          request(HttpOpenRequestW(connection.Get(), verb, path, nullptr, nullptr, nullptr,
+                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0))
+    {
+    }
+
+    Internet session, connection, request;
+};
+
+// It ends as the library's does, with the file on the disk.
+void BareDownload(INTERNET_PORT port)
+{
+    const BareRequest bare(port, L"GET", L"/download");
+    Require(HttpSendRequestW(bare.request.Get(), nullptr, 0, nullptr, 0));
+    const UniqueHandle file(CreateFileW(kDownloaded, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    char piece[kPieceSize];
+    for (DWORD count = 0; InternetReadFile(bare.request.Get(), piece, sizeof piece, &count) && count != 0;)
+        Require(WriteFile(file.Get(), piece, count, &count, nullptr));
+    Require(FlushFileBuffers(file.Get()) && GetFileSize(file.Get(), nullptr) == kSize);
+}
+
+void BareUpload(INTERNET_PORT port)
+{
+    const BareRequest bare(port, L"POST", L"/upload");
+    INTERNET_BUFFERSW buffers{};
+    buffers.dwStructSize = sizeof buffers;
+    buffers.dwBufferTotal = kSize;
+    Require(HttpSendRequestExW(bare.request.Get(), &buffers, nullptr, 0, 0));
+    const UniqueHandle file(CreateFileW(kDownloaded, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    char piece[kPieceSize];
+    for (DWORD count = 0; ReadFile(file.Get(), piece, sizeof piece, &count, nullptr) && count != 0;)
+        Require(InternetWriteFile(bare.request.Get(), piece, count, &count));
+    Require(HttpEndRequestW(bare.request.Get(), nullptr, 0, 0));
+}
+
+eVKA_FUNCTIONS_RETURN Download(const std::wstring& server, const ProgressHandler& progress)
+{
+    return HttpGetToFile((server + L"/download").c_str(), kDownloaded, nullptr, progress, true);
+}
+
+eVKA_FUNCTIONS_RETURN Upload(const std::wstring& server, const ProgressHandler& progress)
+{
+    const auto body = HttpRequestPostData::CreateFromFile(kDownloaded);
+    return HttpPostWithProgress((server + L"/upload").c_str(), nullptr, body.get(), L"answer.txt", progress);
+}
+
+using Transfer = decltype(Download);
+
+// They take turns, so that a busy spell of the machine slows both.
+double TimesBare(Transfer transfer, const std::wstring& server, const std::function<void()>& bare)
+{
+    double bareSeconds = std::numeric_limits<double>::max();
+    double ownSeconds = bareSeconds;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        bareSeconds = std::min(bareSeconds, bench::Seconds(bare));
+        const auto own = [&] { Require(transfer(server, [](int) { return kVkaSuccess; }) == kVkaSuccess); };
+        ownSeconds = std::min(ownSeconds, bench::Seconds(own));
+    }
+    std::printf("bare %.2f s, library %.2f s\n", bareSeconds, ownSeconds);
+    return ownSeconds / bareSeconds;
+}
+
+double MillisecondsToStop(Transfer transfer, const std::wstring& server)
+{
+    const UniqueHandle underWay(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    WorkerThread worker;
+    Require(worker.Start([&] {
+        transfer(server, [&](int percent) {
+            if (percent >= 10)
+                SetEvent(underWay.Get());
+            return kVkaSuccess;
+        });
+    }));
+    Require(WaitForSingleObject(underWay.Get(), 60'000) == WAIT_OBJECT_0);
+    return 1000 * bench::Seconds([&] { worker.Stop(INFINITE); });
+}
+
+double PeakMebibytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    Require(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) && counters.PeakWorkingSetSize != 0);
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1 << 20);
+}
+} // namespace
+
+int main(int argc, char**)
+try
+{
+    const test::Sandbox sandbox;
+    if (argc > 1)
+        Serve();
+
+    const test::Program serving(test::BuiltFile(L"TransferBench.exe"), L"serve");
+    Require(test::WaitUntil([&] { return serving.Output().ends_with('\n'); }));
+    const auto port = static_cast<INTERNET_PORT>(std::stoi(serving.Output()));
+    const std::wstring server = L"http://127.0.0.1:" + std::to_wstring(port);
+
+    bench::Report report;
+    const double peakBefore = PeakMebibytes();
+    report.AtMost("a 256 MiB download / a bare loop", TimesBare(Download, server, [=] { BareDownload(port); }), 1.25);
+    report.AtMost("a 256 MiB upload / a bare loop", TimesBare(Upload, server, [=] { BareUpload(port); }), 1.25);
+    report.AtMost("growth of the peak working set, MiB", PeakMebibytes() - peakBefore, 16);
+    report.AtMost("stopping a download, ms", MillisecondsToStop(Download, server), 100);
+    report.AtMost("stopping an upload, ms", MillisecondsToStop(Upload, server), 100);
+    return report.ExitCode();
+}
+catch (const std::exception& error)
+{
+    std::puts(error.what());
+    return 1;
+}
