@@ -6,6 +6,11 @@ set(NVX_ACCOUNT_NAMESPACE "http://account.nuvix.example/v1" CACHE STRING "The XM
 set(NVX_STORE_NAMESPACE "http://store.nuvix.example/subscription/SubscriptionService"
     CACHE STRING "The XML namespace of its account operations")
 set(NVX_CONTENT_SERVICE_URL "https://content.nuvix.example/" CACHE STRING "The content library")
+set(NVX_CONTENT_NAMESPACE "http://content.nuvix.example/damservice/v1/"
+    CACHE STRING "The XML namespace of its operations")
+set(NVX_IMPORT_NAMESPACE "http://content.nuvix.example/import" CACHE STRING "The XML namespace of its asset import")
+set(NVX_IMPORT_BEAN_NAMESPACE "http://content.nuvix.example/import/bean"
+    CACHE STRING "The XML namespace of the import's attribute type")
 set(NVX_SCHEMA_URL "https://schemas.nuvix.example/" CACHE STRING "The folder of the message schemas")
 set(NVX_WEB_SITE_URL "https://www.nuvix.example/" CACHE STRING "The maker's web site")
 

@@ -38,8 +38,9 @@ bool LoadText(IXMLDOMDocument* document, std::wstring_view xml);
 bool LoadBytes(IXMLDOMDocument* document, std::string_view bytes);
 bool LoadFile(IXMLDOMDocument* document, const wchar_t* path);
 
-// A new document loaded from a text; null when that fails.
+// A new document loaded from a text, or from a file; null when that fails.
 IXMLDOMDocument2Ptr Parse(std::wstring_view xml);
+IXMLDOMDocument2Ptr ParseFile(const wchar_t* path);
 
 void SetProperty(IXMLDOMDocument* document, std::wstring_view name, const VARIANT& value);
 IXMLDOMElementPtr Root(IXMLDOMDocument* document);

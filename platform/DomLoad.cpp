@@ -129,3 +129,9 @@ IXMLDOMDocument2Ptr Dom::Parse(std::wstring_view xml)
     const IXMLDOMDocument2Ptr document = CreateDocument();
     return document && LoadText(document, xml) ? document : nullptr;
 }
+
+IXMLDOMDocument2Ptr Dom::ParseFile(const wchar_t* path)
+{
+    const IXMLDOMDocument2Ptr document = CreateDocument();
+    return document && LoadFile(document, path) ? document : nullptr;
+}

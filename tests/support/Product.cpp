@@ -31,8 +31,9 @@ void Product::Install() const
 {
     const std::wstring nowhere = RefusingUrl();
     const std::pair<const wchar_t*, const std::wstring&> values[] = {
-        {L"License", license},      {L"SourceID", sourceId},        {L"ProductID", productId},   {L"version", version},
-        {L"DefaultLang", language}, {L"MessageServerURL", nowhere}, {L"WebServiceURL", nowhere},
+        {L"License", license},       {L"SourceID", sourceId},        {L"ProductID", productId},
+        {L"version", version},       {L"DefaultLang", language},     {L"MessageServerURL", nowhere},
+        {L"WebServiceURL", nowhere}, {L"DAMWebServiceURL", nowhere},
     };
     for (const auto& [valueName, value] : values)
     {

@@ -25,8 +25,8 @@ struct Product
     // A product that differs from the default one in all but the language.
     static Product Second();
 
-    // Writes the values and makes the folders. The message server and the account service are given an address at which
-    // nobody listens, so that no test leaves the machine unless it says where to.
+    // Writes the values and makes the folders. The message server and the two web services are given an address at
+    // which nobody listens, so that no test leaves the machine unless it says where to.
     void Install() const;
 
     // Copies the built resource DLL into the language folder. The suite NEEDS NvxMessagingRes.

@@ -5,6 +5,7 @@
 //     CopyIfFits              length < size          (passed by value)         false
 //     CopyReportingLength     length < size          length                    false
 //     CopyOrMeasure           length < size          length                    true
+//     CopyOrReportLength      length < size          length if not copied      false
 //     CopyReportingRoom       length < size          length + 1                false
 //     CopyWithRoomToSpare     length + 1 < size      length + 1                false
 //     CopyOrAskForRoom        length < size          length + 1 if not copied  false
@@ -39,6 +40,12 @@ template <std::integral Count>
 bool CopyOrMeasure(std::wstring_view text, wchar_t* buffer, Count* size) noexcept
 {
     return CopyReportingLength(text, buffer, size) || (size && !buffer);
+}
+
+template <std::integral Count>
+bool CopyOrReportLength(std::wstring_view text, wchar_t* buffer, Count* size) noexcept
+{
+    return size && (CopyIfFits(text, buffer, *size) || CopyReportingLength(text, buffer, size));
 }
 
 template <std::integral Count>

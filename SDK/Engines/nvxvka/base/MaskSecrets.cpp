@@ -24,6 +24,7 @@ constexpr SecretName kSecretNames[] = {
     {L"password", L"&\r\n"},
     {L"hash", L"&\r\n\t \"'<>"},
     {L"sessionkey", L"&\r\n\t \"'<>"},
+    {L"in0", L"&\r\n\t \"'<>"}, // what the content library's asset import calls the session key
 };
 
 struct Span

@@ -1,6 +1,7 @@
 // A core's dealings with the account service.
 #include "nvxvka/core/VKACoreBase.h"
 
+#include "interfaces/IDAM.h"
 #include "nvxvka/account/VKAOnlineWebServices.h"
 #include "nvxvka/base/Logger.h"
 
@@ -71,6 +72,7 @@ int WVKACoreBase::SignInUser(const wchar_t* userId, const wchar_t* password, int
     StoreErrorCode(errorCode, 0);
     const std::lock_guard lock(m_mutex);
     MergeSignIn(m_account, answer);
+    IDAM::s_bForceRefresh = true;
     return kVkaSuccess;
 }
 
@@ -107,6 +109,7 @@ bool WVKACoreBase::AuthenticateProfile(const Credentials& credentials, int* erro
         return false;
     const std::lock_guard lock(m_mutex);
     m_account = std::move(answer);
+    IDAM::s_bForceRefresh = true;
     return true;
 }
 
