@@ -71,7 +71,7 @@ eVKA_FUNCTIONS_RETURN CDAM::SearchCategoryNode(const wchar_t* categoryNodePath, 
     });
 }
 
-eVKA_FUNCTIONS_RETURN CDAM::SearchByUserAction(int action, const wchar_t* searchCriteria, const DamFieldList& fields,
+eVKA_FUNCTIONS_RETURN CDAM::SearchByUserAction(int action, const wchar_t* searchCriteria, const DamFields& fields,
                                                int sortOrder, const wchar_t* entitlementFilter, int start, int count,
                                                unsigned* total, IXMLDOMDocumentPtr* result)
 {

@@ -26,7 +26,7 @@ public:
     eVKA_FUNCTIONS_RETURN SearchCategoryNode(const wchar_t* categoryNodePath, int sortOrder,
                                              const wchar_t* entitlementFilter, int start, int count, unsigned* total,
                                              IXMLDOMDocumentPtr* result) override;
-    eVKA_FUNCTIONS_RETURN SearchByUserAction(int action, const wchar_t* searchCriteria, const DamFieldList& fields,
+    eVKA_FUNCTIONS_RETURN SearchByUserAction(int action, const wchar_t* searchCriteria, const DamFields& fields,
                                              int sortOrder, const wchar_t* entitlementFilter, int start, int count,
                                              unsigned* total, IXMLDOMDocumentPtr* result) override;
     eVKA_FUNCTIONS_RETURN DownloadFile(const wchar_t* url, bool reserved, const wchar_t* folder, bool async) override;

@@ -10,7 +10,7 @@ struct DamUserActionQuery
 {
     int action = 0;
     CString searchCriteria = {};
-    DamFieldList fields = {};
+    DamFields fields = {};
     int sortOrder = 0;
     CString entitlementFilter = {};
 

@@ -10,7 +10,7 @@
 struct IVKACommandSink;
 
 // The names and values of the fields that a search is restricted to.
-using DamFieldList = std::vector<std::pair<CString, CString>>;
+using DamFields = std::vector<std::pair<CString, CString>>;
 
 // The online content library. A host sees a part of it, through VKAIntegration::IDAM, where the operations are
 // described.
@@ -32,10 +32,9 @@ struct IDAM
     virtual eVKA_FUNCTIONS_RETURN SearchCategoryNode(const wchar_t* categoryNodePath, int sortOrder,
                                                      const wchar_t* entitlementFilter, int start, int count,
                                                      unsigned* total, IXMLDOMDocumentPtr* result) = 0;
-    virtual eVKA_FUNCTIONS_RETURN SearchByUserAction(int action, const wchar_t* searchCriteria,
-                                                     const DamFieldList& fields, int sortOrder,
-                                                     const wchar_t* entitlementFilter, int start, int count,
-                                                     unsigned* total, IXMLDOMDocumentPtr* result) = 0;
+    virtual eVKA_FUNCTIONS_RETURN SearchByUserAction(int action, const wchar_t* searchCriteria, const DamFields& fields,
+                                                     int sortOrder, const wchar_t* entitlementFilter, int start,
+                                                     int count, unsigned* total, IXMLDOMDocumentPtr* result) = 0;
 
     virtual eVKA_FUNCTIONS_RETURN DownloadFile(const wchar_t* url, bool reserved, const wchar_t* folder,
                                                bool async) = 0;
