@@ -155,7 +155,8 @@ struct IMessagingSystem
     // starts to test the connection. No installation folder means the executable's. The language folder, a path or the
     // name of a folder beside this library, holds the resource DLL.
     //
-    // A later call that succeeds makes the earlier result invalid. One that fails answers the earlier result, or null.
+    // An engine keeps its first product. A later call for the same one makes the earlier result invalid; one for
+    // another fails, and a call that fails answers the earlier result, or null.
     virtual IVKACore* CreateCore(const wchar_t* installFolder, const wchar_t* dataFileName,
                                  const wchar_t* languageFolder, const wchar_t* resourceModule,
                                  const wchar_t* registryPath, void* unused1, void* unused2) = 0;

@@ -9,6 +9,12 @@ from pathlib import Path
 WINDOWS_DLLS = set("""advapi32 bcrypt comctl32 comdlg32 crypt32 gdi32 kernel32 msvcrt ole32 oleaut32 psapi secur32
                       shell32 shlwapi urlmon user32 version wininet wintrust""".split())
 
+# The gateway, as hosts that were built with Microsoft's compiler import it.
+DECORATED_NAMES = {
+    "?GetMessagingInterface@VKAIntegration@@YAPEAUIMessagingSystem@1@XZ",
+    "?GetTrackerInterface@VKAIntegration@@YAPEAUITracker@1@XZ",
+}
+
 # The system calls behind everything that reaches a file or a key, or runs on another thread.
 SYSTEM_CALLS = {
     "file": r"Call ntdll\.Nt\w*File\w*\(",
@@ -47,7 +53,7 @@ def exports_the_public_interface(args):
         if not owners:
             yield f"exports {symbol}"
         exported |= owners
-    for name in declared - exported:
+    for name in (declared - exported) | (DECORATED_NAMES - set(symbols.splitlines())):
         yield f"does not export {name}"
 
 

@@ -43,7 +43,8 @@ struct IMessageData
     // Starts a retrieval on a worker when it is forced, or when the settings, the policy and the schedule allow one.
     virtual void Retrieve(bool force, MessageTypeFilter filter) = 0;
 
-    // The facade of the product's cores, which this object owns; null when it does not initialise.
+    // The facade of the product's cores, which this object owns; null when it does not initialise. A later call answers
+    // the same facade for the same registry path, and null for another.
     virtual CVKAPrivilegeCore* CreateVKACore(const CoreInitValues& values) = 0;
 
     // Stops the workers within a bounded time, releases the cores and ends the object.
@@ -59,7 +60,7 @@ struct IMessageData
     virtual bool GetActivityTotal(const wchar_t* messageId, const wchar_t* source, const wchar_t* type) = 0;
     virtual void SetCustomData(const wchar_t* messageId, const wchar_t* name, const wchar_t* value) = 0;
 
-    // Whether any process is talking to the message server.
+    // Whether any process is talking to the message server, or a retrieval of this object is about to.
     virtual bool IsRequestRunning() = 0;
 
     // The main core.
@@ -137,6 +138,3 @@ struct IMessageData
 protected:
     virtual ~IMessageData() = default;
 };
-
-// New, initialised message data, which the caller releases; null when it cannot be made. dimsgux/engine defines this.
-IMessageData* CreateMessageData();

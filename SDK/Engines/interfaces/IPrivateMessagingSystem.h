@@ -170,6 +170,3 @@ struct IPrivateMessagingSystem : WTokenValueProvider
     // The content-library object calls this when it is released.
     virtual void DetachDAM() = 0;
 };
-
-// A new engine, which the caller releases. dimsgux/engine defines this.
-IPrivateMessagingSystem* CreateMessagingSystem();

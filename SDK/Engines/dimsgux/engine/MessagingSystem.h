@@ -12,6 +12,11 @@
 #include <memory>
 #include <mutex>
 
+namespace NVXVKA
+{
+class CMessageData;
+}
+
 // The engine: the one object through which a host, and the engine's own pages, drive messaging.
 //
 // Release ends what the engine does: its windows, its workers and its calls to the host. The object itself, with its
@@ -20,8 +25,6 @@
 class CMessagingSystem final : public IPrivateMessagingSystem, public std::enable_shared_from_this<CMessagingSystem>
 {
 public:
-    // The caller must call Release, whether or not it keeps the pointer.
-    static std::shared_ptr<CMessagingSystem> Create();
     ~CMessagingSystem() override;
 
     // The last holder destroys the object, on its own thread.
@@ -33,7 +36,7 @@ public:
     int RetrieveMessages() override;
     void SetCommandSink(IVKACommandSink* sink) override;
     void Release() noexcept override;
-    IMessageData* GetMessageData() override { return m_messageData.get(); }
+    IMessageData* GetMessageData() override;
 
     bool GetTokenValue(TokenId id, WStringEx& value) override;
     bool ReplaceTokens(wchar_t* buffer, int* length) override;
@@ -123,6 +126,8 @@ public:
     void DetachDAM() override;
 
 private:
+    friend Owned<CMessagingSystem> CreateMessagingSystem();
+
     static constexpr unsigned kNoRuntimeEvent = 4;
 
     CMessagingSystem();
@@ -133,17 +138,22 @@ private:
     IVKA_UIBase* UIObject() const noexcept;
     CString GetRegistryKey() const;
 
-    // The list as it is now, which a retrieval may replace at any moment; and the message of it that has the id.
+    // This thread's copy of the list as it is now, which a retrieval may replace at any moment; and the message of it that has the id.
     IXMLDOMDocumentPtr MessageList() const;
     IXMLDOMNodePtr FindMessage(const wchar_t* messageId) const;
 
+    // The file that the expression finds in the message; empty when there is none inside the list's folder.
+    CString GetMessageContentLocalPath(IXMLDOMNode* message, const wchar_t* expression);
+
+    // The walk goes on from where the last run left it.
+    void CreateMessageSequencer();
     void SaveSequencerPosition();
 
     // Any thread may use these. The message data is set once, by Init, before there is another thread.
     CHostSink m_sink;
     WTokenReplacer m_tokenReplacer;
     std::atomic<unsigned> m_runtimeEvent = kNoRuntimeEvent;
-    std::shared_ptr<IMessageData> m_messageData;
+    Owned<NVXVKA::CMessageData> m_messageData;
     std::atomic<CVKAPrivilegeCore*> m_core = nullptr;
 
     std::mutex m_sequencerMutex; // guards the pointer, which is set once
@@ -155,3 +165,6 @@ private:
     CVKAOnlineWebServices m_webServices;
     WorkerThread m_pushThread;
 };
+
+// A new engine.
+Owned<CMessagingSystem> CreateMessagingSystem();
