@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-// Walks through the message centre's messages in a circle, newest first. It serves one thread.
+// Walks through the message centre's messages in a circle, newest first. After SetDocument, any thread may call.
 struct IIterativeXMLMessageSequencer
 {
     struct Entry

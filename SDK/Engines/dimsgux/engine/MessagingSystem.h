@@ -138,7 +138,8 @@ private:
     IVKA_UIBase* UIObject() const noexcept;
     CString GetRegistryKey() const;
 
-    // This thread's copy of the list as it is now, which a retrieval may replace at any moment; and the message of it that has the id.
+    // This thread's copy of the list as it is now, which a retrieval may replace at any moment; and the message of it
+    // that has the id.
     IXMLDOMDocumentPtr MessageList() const;
     IXMLDOMNodePtr FindMessage(const wchar_t* messageId) const;
 

@@ -107,7 +107,8 @@ void CMessagingSystem::SetDoNotDisplay(const wchar_t* messageId)
 bool CMessagingSystem::GetMessageAttribute(IXMLDOMNode* message, const wchar_t* attribute, wchar_t* buffer,
                                            size_t* length)
 {
-    const std::optional<CString> text = IsNullOrEmpty(attribute) ? std::nullopt : Dom::FindAttribute(message, attribute);
+    const std::optional<CString> text =
+        IsNullOrEmpty(attribute) ? std::nullopt : Dom::FindAttribute(message, attribute);
     return text && CopyOrAskForRoom(*text, buffer, length);
 }
 

@@ -15,7 +15,8 @@ public:
                           const wchar_t* languageFolder, const wchar_t* resourceModule, const wchar_t* registryPath,
                           void*, void*) override
     {
-        return m_core.AddSecondaryCore(key, {installFolder, dataFileName, languageFolder, resourceModule, registryPath});
+        return m_core.AddSecondaryCore(key,
+                                       {installFolder, dataFileName, languageFolder, resourceModule, registryPath});
     }
     unsigned ShowLicenseAgreement(const wchar_t* key, HWND parent) override
     {

@@ -12,10 +12,23 @@ bool WMsgCenterIterativeSequencer::SetDocument(DocumentHolder holder)
     return true;
 }
 
+void WMsgCenterIterativeSequencer::Reset()
+{
+    const std::lock_guard lock(m_lock);
+    m_queue.clear();
+}
+
+void WMsgCenterIterativeSequencer::SetCurrentID(const CString& id)
+{
+    const std::lock_guard lock(m_lock);
+    m_currentId = id;
+}
+
 IXMLDOMDocumentPtr WMsgCenterIterativeSequencer::Document() const { return m_document ? m_document() : nullptr; }
 
 IXMLDOMNodePtr WMsgCenterIterativeSequencer::GetNext() noexcept
 {
+    const std::lock_guard lock(m_lock);
     return Guarded(nullptr, [this]() -> IXMLDOMNodePtr {
         if (!std::exchange(m_started, true))
         {
@@ -59,6 +72,7 @@ void WMsgCenterIterativeSequencer::FillQueue()
 
 void WMsgCenterIterativeSequencer::GetMessageIDs(std::vector<const Entry*>& entries)
 {
+    const std::lock_guard lock(m_lock);
     FillQueue();
     for (const Entry& entry : m_queue)
         entries.push_back(&entry);
@@ -66,6 +80,7 @@ void WMsgCenterIterativeSequencer::GetMessageIDs(std::vector<const Entry*>& entr
 
 CString WMsgCenterIterativeSequencer::MoveToNextID()
 {
+    const std::lock_guard lock(m_lock);
     if (m_queue.empty())
         return m_currentId;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/IIterativeXMLMessageSequencer.h"
+#include "nvxvka/base/CriticalSection.h"
 
 struct IMessageData;
 
@@ -12,11 +13,11 @@ public:
 
     bool SetDocument(DocumentHolder holder) override;
     void Release() noexcept override { delete this; }
-    void Reset() override { m_queue.clear(); }
+    void Reset() override;
     IXMLDOMNodePtr GetNext() noexcept override;
     void GetMessageIDs(std::vector<const Entry*>& entries) override;
     CString MoveToNextID() override;
-    void SetCurrentID(const CString& id) override { m_currentId = id; }
+    void SetCurrentID(const CString& id) override;
 
 private:
     ~WMsgCenterIterativeSequencer() override = default;
@@ -27,6 +28,9 @@ private:
 
     DocumentHolder m_document;
     IMessageData* m_messageData;
+
+    // Guards what follows: a bubble's script walks on a thread of its own.
+    NVXVKA::CVKACriticalSection m_lock;
     CString m_currentId;
     std::vector<Entry> m_queue;
     bool m_started = false;
