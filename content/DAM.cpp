@@ -6,26 +6,48 @@
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/TextHelpers.h"
 
-CDAM::CDAM(WVKACoreMap& cores, IPrivateMessagingSystem* owner, IVKACommandSink* sink) : m_cores(cores), m_pOwner(owner)
+Owned<IDAM> CDAM::Create(WVKACoreMap& cores, std::shared_ptr<IPrivateMessagingSystem> owner, IVKACommandSink* sink)
 {
     const NVXVKA::CVKAPerformanceLogger scope(L"DM:DM");
-    SetCommandSink(sink);
+    const std::shared_ptr<CDAM> dam(new CDAM(cores));
+    dam->m_host->owner = std::move(owner);
+    dam->SetCommandSink(sink);
+    dam->m_self = dam;
+    return Owned<IDAM>(dam.get());
 }
 
 void CDAM::Release() noexcept
 {
-    // First, so that the host does not hear of the failures that stopping the transfers brings about.
-    m_progress->Disconnect();
-    if (m_pOwner)
-        m_pOwner->DetachDAM();
-    delete this;
+    const std::shared_ptr<CDAM> self = std::move(m_self);
+    if (m_host->owner)
+        m_host->owner->DetachDAM();
+
+    // In this order, so that the host does not hear of the failures that stopping the transfers brings about.
+    m_host->released = true;
+    SetCommandSink(nullptr);
+    m_webServices.StopWorkers();
 }
 
+eVKA_FUNCTIONS_RETURN CDAM::Host::OnUploadProgress(int percent, long assetId)
+{
+    const int answer = sink.OnUploadProgress(percent, assetId);
+    return released ? kVkaCancelled : static_cast<eVKA_FUNCTIONS_RETURN>(answer);
+}
+
+eVKA_FUNCTIONS_RETURN CDAM::Host::OnDownloadProgress(int percent)
+{
+    return static_cast<eVKA_FUNCTIONS_RETURN>(sink.OnDownloadProgress(percent));
+}
+
+// The host may release the engine from its sink, in the middle of the work. So this object, and the apartment that its
+// documents live in, are held until the work has returned.
 template <typename Work>
 eVKA_FUNCTIONS_RETURN CDAM::WithSession(Work work) noexcept
 {
+    const ComApartment apartment;
+    const std::shared_ptr<CDAM> self = m_self;
     return Guarded(kVkaFailure, [&] {
-        const eVKA_FUNCTIONS_RETURN session = Authenticate();
+        const eVKA_FUNCTIONS_RETURN session = self ? Authenticate() : kVkaCancelled;
         return session == kVkaSuccess ? work() : session;
     });
 }
@@ -85,7 +107,7 @@ eVKA_FUNCTIONS_RETURN CDAM::DownloadFile(const wchar_t* url, bool /*reserved*/, 
 {
     return WithSession([&] {
         return m_webServices.DownloadFile(url, folder, async, m_authInfo,
-                                          std::bind_front(&DamProgressRelay::OnDownloadProgress, m_progress));
+                                          std::bind_front(&Host::OnDownloadProgress, m_host));
     });
 }
 
@@ -134,7 +156,7 @@ eVKA_FUNCTIONS_RETURN CDAM::UploadFile(const wchar_t* path, int categoryId, bool
 {
     return WithSession(L"DM:UFA", [&] {
         return m_webServices.UploadFileAsset(path, categoryId, async, m_authInfo,
-                                             std::bind_front(&DamProgressRelay::OnUploadProgress, m_progress));
+                                             std::bind_front(&Host::OnUploadProgress, m_host));
     });
 }
 

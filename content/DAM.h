@@ -1,8 +1,9 @@
 #pragma once
 
-#include "content/DamProgressRelay.h"
 #include "content/VKADAMWebServices.h"
+#include "interfaces/HostSink.h"
 #include "interfaces/IDAM.h"
+#include "platform/Owned.h"
 
 #include <ctime>
 
@@ -15,8 +16,8 @@ struct IPrivateMessagingSystem;
 class CDAM final : public IDAM
 {
 public:
-    // The cores and the owner must outlive the object. The owner and the sink may be null.
-    CDAM(WVKACoreMap& cores, IPrivateMessagingSystem* owner, IVKACommandSink* sink);
+    // The owner, which may be null, is held for as long as a transfer runs: it keeps the cores and the sink alive.
+    static Owned<IDAM> Create(WVKACoreMap& cores, std::shared_ptr<IPrivateMessagingSystem> owner, IVKACommandSink* sink);
 
     eVKA_FUNCTIONS_RETURN GetCategoryXML(wchar_t* buffer, size_t* size) override;
     eVKA_FUNCTIONS_RETURN GetCategoryTree(bool localized, wchar_t* buffer, size_t* size) override;
@@ -47,7 +48,7 @@ public:
     eVKA_FUNCTIONS_RETURN SetAssetFavorite(int assetId, bool favorite) override;
     eVKA_FUNCTIONS_RETURN RateAsset(int assetId, int rate) override;
     eVKA_FUNCTIONS_RETURN AddSessionKeyToURL(const wchar_t* url, wchar_t* buffer, size_t* size) override;
-    void SetCommandSink(IVKACommandSink* sink) noexcept override { m_progress->SetSink(sink); }
+    void SetCommandSink(IVKACommandSink* sink) noexcept override { m_host->sink.Connect(sink); }
 
     eVKA_FUNCTIONS_RETURN AuthenticateGroup(const wchar_t* profileId, const wchar_t* subscriptionId,
                                             const wchar_t* licenseId, const wchar_t* productVersion) override;
@@ -56,7 +57,18 @@ public:
                                               const wchar_t* productVersion) override;
 
 private:
-    ~CDAM() override = default;
+    // The way to the host. The transfers share it, because one may be slow to stop and outlive this object.
+    struct Host
+    {
+        eVKA_FUNCTIONS_RETURN OnUploadProgress(int percent, long assetId);
+        eVKA_FUNCTIONS_RETURN OnDownloadProgress(int percent);
+
+        std::shared_ptr<IPrivateMessagingSystem> owner;
+        CHostSink sink;
+        std::atomic<bool> released = false;
+    };
+
+    explicit CDAM(WVKACoreMap& cores) : m_cores(cores) {}
 
     template <typename Work>
     eVKA_FUNCTIONS_RETURN WithSession(const wchar_t* tag, Work work) noexcept;
@@ -69,8 +81,8 @@ private:
     CString CategoryURL() const;
 
     WVKACoreMap& m_cores;
-    IPrivateMessagingSystem* m_pOwner;
-    std::shared_ptr<DamProgressRelay> m_progress = std::make_shared<DamProgressRelay>();
+    std::shared_ptr<CDAM> m_self; // the caller's hold, until Release
+    std::shared_ptr<Host> m_host = std::make_shared<Host>();
     CVKADAMWebServices m_webServices;
     CDamAuthenticationInfo m_authInfo;
 

@@ -97,7 +97,7 @@ eVKA_FUNCTIONS_RETURN ParseAuthenticationResponse(IXMLDOMNode* response, CDamAut
 }
 } // namespace
 
-CVKADAMWebServices::~CVKADAMWebServices()
+void CVKADAMWebServices::StopWorkers() noexcept
 {
     // All are asked before any is waited for, so that they share the time.
     for (const auto& worker : m_workers)
@@ -106,6 +106,7 @@ CVKADAMWebServices::~CVKADAMWebServices()
     const ULONGLONG deadline = GetTickCount64() + kStopWorkersMs;
     for (const auto& worker : m_workers)
         worker->StopThread(static_cast<DWORD>(deadline - std::min(deadline, GetTickCount64())));
+    m_workers.clear();
 }
 
 // Null when there is no thread to be had.

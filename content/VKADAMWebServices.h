@@ -20,10 +20,10 @@ class CVKADAMWebServices final : public CVKAWebServiceWrapper, public CVKAOnline
 public:
     using Session = CDamAuthenticationInfo;
 
-    CVKADAMWebServices() = default;
+    ~CVKADAMWebServices() override { StopWorkers(); }
 
-    // Stops the transfers and the category refresh, and waits for them within a bounded time.
-    ~CVKADAMWebServices() override;
+    // Stops the asynchronous transfers and the category refresh, and waits for them within a bounded time.
+    void StopWorkers() noexcept;
 
     // A failure leaves the session as it was, and so does a success for every value that the answer lacks.
     eVKA_FUNCTIONS_RETURN DAMAuthenticateGroup(const CString& profileId, const CString& subscriptionId,

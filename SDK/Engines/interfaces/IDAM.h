@@ -42,8 +42,7 @@ struct IDAM
                                                 bool async) = 0;
     virtual eVKA_FUNCTIONS_RETURN GetAssetData(const wchar_t* assetId, IXMLDOMDocumentPtr* result) = 0;
 
-    // Stops the transfers within a bounded time and ends the object. The sink is not called afterwards. This must come
-    // before the engine's own Release.
+    // Stops the transfers within a bounded time and ends the object. The sink is not called afterwards.
     virtual void Release() noexcept = 0;
 
     virtual eVKA_FUNCTIONS_RETURN GetUserNickname(wchar_t* buffer, size_t* size) = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dimsgux/engine/HostSink.h"
+#include "interfaces/HostSink.h"
 #include "interfaces/IMessageData.h"
 #include "interfaces/IPrivateMessagingSystem.h"
 #include "nvxvka/account/VKAOnlineWebServices.h"

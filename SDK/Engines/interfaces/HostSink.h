@@ -18,7 +18,7 @@ public:
 
     bool OnCommand(const wchar_t* command, const wchar_t* parameters, const wchar_t* messageId, HWND owner) override;
     bool ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type, int* result) override;
-    int OnUploadProgress(int percent, long reserved) override;
+    int OnUploadProgress(int percent, long assetId) override;
     int OnDownloadProgress(int percent) override;
     void OnMessageDisplayed(IXMLDOMNode* message) override;
     int ShowArchive(HWND parent) override;

@@ -1,4 +1,4 @@
-#include "dimsgux/engine/HostSink.h"
+#include "interfaces/HostSink.h"
 
 namespace
 {
@@ -23,9 +23,15 @@ void CHostSink::Connect(IVKACommandSink* host) noexcept
     if (!earlier || earlier == host)
         return;
 
+    // A sink that moves a progress bar is waiting for this very thread, so what other threads send is delivered. Posted
+    // messages and input stay in the queue.
     const ULONGLONG deadline = GetTickCount64() + kReturnWaitMs;
     while (m_callsUnderWay > 0 && GetTickCount64() < deadline)
-        Sleep(1);
+    {
+        MSG message;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 template <typename Result, typename... Parameters, typename... Arguments>
@@ -47,9 +53,9 @@ bool CHostSink::ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* 
     return Call(&IVKACommandSink::ShowMessageBox, parent, text, caption, type, result);
 }
 
-int CHostSink::OnUploadProgress(int percent, long reserved)
+int CHostSink::OnUploadProgress(int percent, long assetId)
 {
-    return Call(&IVKACommandSink::OnUploadProgress, percent, reserved);
+    return Call(&IVKACommandSink::OnUploadProgress, percent, assetId);
 }
 
 int CHostSink::OnDownloadProgress(int percent) { return Call(&IVKACommandSink::OnDownloadProgress, percent); }
