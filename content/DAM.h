@@ -17,7 +17,8 @@ class CDAM final : public IDAM
 {
 public:
     // The owner, which may be null, is held for as long as a transfer runs: it keeps the cores and the sink alive.
-    static Owned<IDAM> Create(WVKACoreMap& cores, std::shared_ptr<IPrivateMessagingSystem> owner, IVKACommandSink* sink);
+    static Owned<IDAM> Create(WVKACoreMap& cores, std::shared_ptr<IPrivateMessagingSystem> owner,
+                              IVKACommandSink* sink);
 
     eVKA_FUNCTIONS_RETURN GetCategoryXML(wchar_t* buffer, size_t* size) override;
     eVKA_FUNCTIONS_RETURN GetCategoryTree(bool localized, wchar_t* buffer, size_t* size) override;

@@ -115,8 +115,10 @@ TEST_F(Categories, ADamagedCacheIsFetchedAgain)
 
 TEST_F(Categories, WithoutACacheABadAnswerIsTheResult)
 {
-    const std::pair<HttpReply, const char*> cases[] = {
-        {{.status = 404}, "-1"}, {{.body = "not XML"}, "-1"}, {{.body = "<html/>"}, "47"}, {{.body = "<nodes/>"}, "47"}};
+    const std::pair<HttpReply, const char*> cases[] = {{{.status = 404}, "-1"},
+                                                       {{.body = "not XML"}, "-1"},
+                                                       {{.body = "<html/>"}, "47"},
+                                                       {{.body = "<nodes/>"}, "47"}};
     for (const auto& [reply, result] : cases)
     {
         server.On(kCategoriesPath, reply);
@@ -130,7 +132,7 @@ TEST_F(Categories, IdsThatAreNoPlainNamesWriteNothing)
     {
         const wchar_t *license, *second, *language, *profile;
     } cases[] = {
-        {L"", L"B", L"en", L""},      {L"..", L"B", L"en", L""},     {L"A", L"", L"en", L""},
+        {L"", L"B", L"en", L""},       {L"..", L"B", L"en", L""},     {L"A", L"", L"en", L""},
         {L"A", L"..\\..", L"en", L""}, {L"A", L"B", L"e/../..", L""}, {L"A", L"B", L"en", L"..\\"},
         {L"A", L"B", L"en", L"C:"},    {L"A", L"B", L"en", L"sub/"},
     };
@@ -160,7 +162,8 @@ TEST(CategoryDocument, TellsWhichGroupsSeeWhichTopLevelCategories)
 {
     CDamAuthenticationInfo session;
     session.AddRootCategoryName(L"Stale");
-    const auto document = Dom::Parse(L"<nodes><node name='X' groups='a,,b,'/><node name='Y' groups='b'/><node name='Z'/></nodes>");
+    const auto document =
+        Dom::Parse(L"<nodes><node name='X' groups='a,,b,'/><node name='Y' groups='b'/><node name='Z'/></nodes>");
     RecordRootCategories(Dom::Root(document), session);
     EXPECT_EQ(session.GetRootCategoryNames(), (std::vector<CString>{L"X", L"Y", L"Z"}));
     EXPECT_EQ(session.GetRootPaths(), (std::map<CString, CString>{{L"", L"X,X"}, {L"a", L"X"}, {L"b", L"X,Y"}}));
@@ -182,9 +185,12 @@ TEST(CategoryDocument, IdsAndPathsLeadToEachOther)
 TEST(CategoryDocument, AMirrorLiesUnderAllWithoutTheVersion)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"PhotosX64/Nature", L"All/Photos/Nature"}, {L"Fontsx/Serif", L"All/Fonts/Serif"},
-        {L"Box/Fonts", L"All/Bo/Fonts"},             {L"Photos", L"All/Photos"},
-        {L"XRay2/Scans", L"All/XRay2/Scans"},        {L"2020/X1", L"All/2020/X1"},
+        {L"PhotosX64/Nature", L"All/Photos/Nature"},
+        {L"Fontsx/Serif", L"All/Fonts/Serif"},
+        {L"Box/Fonts", L"All/Bo/Fonts"},
+        {L"Photos", L"All/Photos"},
+        {L"XRay2/Scans", L"All/XRay2/Scans"},
+        {L"2020/X1", L"All/2020/X1"},
         {L"All/Photos", L""},
     };
     for (const auto& [path, mirror] : cases)

@@ -7,6 +7,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/Wait.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -59,7 +60,7 @@ public:
         server.On(kCategoriesPath, {.body = kCategories});
         server.On(kUploadPath, {.body = "<result><exogen>done</exogen></result>"});
         server.On(kImportPath, {.body = "<result><importAssetReturn>77</importAssetReturn></result>"});
-        server.On("/account", [this](const HttpRequest& request) {
+        server.On("/account", [](const HttpRequest& request) {
             return HttpReply{.body = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body>"
                                      "<authenticateResponse status='true' hash='h' userId='ann' profileId='" +
                                      Between(request.body, "userId=\"", "\"") + "'/></s:Body></s:Envelope>"};
@@ -77,7 +78,8 @@ public:
     std::string Session(const std::string& key = kSessionKey, int ttl = 3'600'000) const
     {
         return "<sessionKey>" + key + "</sessionKey><ttl>" + std::to_string(ttl) + "</ttl><url tag='default'>" +
-               Narrow(server.Url(kSoapPath)) + "</url><url tag='getCategoryXML'>" + Narrow(server.Url(kCategoriesPath)) +
+               Narrow(server.Url(kSoapPath)) + "</url><url tag='getCategoryXML'>" +
+               Narrow(server.Url(kCategoriesPath)) +
                "?key=label_&lt;LangCode&gt;</url><usernickname>Sam</usernickname>";
     }
 

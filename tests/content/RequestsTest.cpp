@@ -36,8 +36,9 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
 {
     const Subscription subscription(cores.Main(), L"sub9");
     SignIn(L"ann");
-    service.On("getAllActionAssets", Answer("getAllActionAssets", "<assetIds><items>5</items><items>a&amp;b</items></assetIds>",
-                                            "status='true' totalRecords='2'"));
+    service.On("getAllActionAssets",
+               Answer("getAllActionAssets", "<assetIds><items>5</items><items>a&amp;b</items></assetIds>",
+                      "status='true' totalRecords='2'"));
     service.On("checkUserNickname", Answer("checkUserNickname", "<exist>false</exist>"));
     service.On("getUserNickname", Answer("getUserNickname", "<nickname>Sam</nickname>"));
 
@@ -86,18 +87,25 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
         {"damProductAuthenticate", "", kAuthentication, "method:DAMAuthenticateProduct licenseId:PNT productversion:20",
          "<licenseId>PNT</licenseId><sourceId>10&lt;01</sourceId>"},
         {"search", "searchRequest", kPlain, "method:Search" + searcher,
-         who + "<searchCriteria>cats &amp; &lt;dogs&gt;</searchCriteria><sortOrder>2</sortOrder><vkaExclude>3</vkaExclude>"
-               "<entitlementFilter>f</entitlementFilter>" + entitled + "<start>1</start><count>10</count>"},
+         who +
+             "<searchCriteria>cats &amp; "
+             "&lt;dogs&gt;</searchCriteria><sortOrder>2</sortOrder><vkaExclude>3</vkaExclude>"
+             "<entitlementFilter>f</entitlementFilter>" +
+             entitled + "<start>1</start><count>10</count>"},
         {"searchCategoryNode", "", kPlain, "method:SearchCategoryNode" + searcher,
-         who + "<categoryNodePath>All/Photos</categoryNodePath><sortOrder>2</sortOrder>"
-               "<entitlementFilter></entitlementFilter>" + entitled + "<start>11</start><count>20</count>"},
+         who +
+             "<categoryNodePath>All/Photos</categoryNodePath><sortOrder>2</sortOrder>"
+             "<entitlementFilter></entitlementFilter>" +
+             entitled + "<start>11</start><count>20</count>"},
         {"getAllActionAssets", "getAllActionAssetsRequest", kPlain,
          R"(method:getAllActionAssets profileId:"ann" sessionKey:s3cr3t)",
          who + "<action>4</action><searchCriteria>c</searchCriteria><fieldNames><items>n1</items><items>n2</items>"
                "</fieldNames><fieldValues><items>v1</items><items>v&lt;2</items></fieldValues>"},
         {"searchByUserAction", "searchByUserActionRequest", kPlain, "method:SearchByUserAction" + searcher,
-         who + "<action>4</action><searchCriteria>c</searchCriteria><assetIds><items>5</items><items>a&amp;b</items>"
-               "</assetIds><sortOrder>2</sortOrder><entitlementFilter>f</entitlementFilter>" + entitled},
+         who +
+             "<action>4</action><searchCriteria>c</searchCriteria><assetIds><items>5</items><items>a&amp;b</items>"
+             "</assetIds><sortOrder>2</sortOrder><entitlementFilter>f</entitlementFilter>" +
+             entitled},
         {"getAssetData", "getAssetDataRequest", kDeclared,
          R"(method:GetAssetData licenseId:PNT subscriptionId:"sub9" profileId:"ann" sessionKey:s3cr3t)",
          who + entitled + "<assetId>5</assetId>"},
@@ -138,9 +146,18 @@ TEST_F(Requests, AnAnswerBecomesAResult)
 {
     const auto refusal = [](int code) { return Refusal("rateAsset", code); };
     const std::pair<HttpReply, int> cases[] = {
-        {refusal(3001), 49}, {refusal(3004), 49}, {refusal(3006), 49}, {refusal(3005), 22}, {refusal(3008), 22},
-        {refusal(3007), 50}, {refusal(3010), 50}, {refusal(3015), 50}, {refusal(3009), 51}, {refusal(3011), 1},
-        {refusal(3014), 21}, {refusal(3002), -1},
+        {refusal(3001), 49},
+        {refusal(3004), 49},
+        {refusal(3006), 49},
+        {refusal(3005), 22},
+        {refusal(3008), 22},
+        {refusal(3007), 50},
+        {refusal(3010), 50},
+        {refusal(3015), 50},
+        {refusal(3009), 51},
+        {refusal(3011), 1},
+        {refusal(3014), 21},
+        {refusal(3002), -1},
         {Answer("rateAsset", "<error code='3009 and more'/>", "status='True'"), 51},
         {Answer("rateAsset", "", "status='false'"), -1},
         {Answer("flagAsset"), 47},
@@ -164,9 +181,9 @@ TEST_F(Requests, ANicknameIsFreeOnlyWhenTheServiceSaysSo)
         std::string answer;
         int result;
     } cases[] = {
-        {L"abc", "<exist>false</exist>", 0}, {std::wstring(20, L'a'), "<exist>true</exist>", 50},
+        {L"abc", "<exist>false</exist>", 0},  {std::wstring(20, L'a'), "<exist>true</exist>", 50},
         {L"abc", "<exist>False</exist>", 50}, {L"abc", "", 47},
-        {L"ab", "<exist>false</exist>", 22}, {std::wstring(21, L'a'), "<exist>false</exist>", 22},
+        {L"ab", "<exist>false</exist>", 22},  {std::wstring(21, L'a'), "<exist>false</exist>", 22},
     };
     for (const auto& c : cases)
     {
@@ -228,7 +245,8 @@ TEST_F(Requests, TheSessionKeyIsInNoLogLineAndNoDump)
     EXPECT_EQ(dam->DownloadFile(server.Url("/files/a.png?v=1").c_str(), false, Path().c_str(), false), kVkaSuccess);
     EXPECT_EQ(dam->DownloadFile(server.Url("/files/broken.png").c_str(), false, Path().c_str(), false), kVkaFailure);
 
-    for (const wchar_t* dump : {L"ResponseDAMAuthenticateProduct", L"RequestRateAsset", L"RequestUploadFile", L"RequestUploadAsset"})
+    for (const wchar_t* dump :
+         {L"ResponseDAMAuthenticateProduct", L"RequestRateAsset", L"RequestUploadFile", L"RequestUploadAsset"})
         EXPECT_TRUE(Holds(ReadBytes(Path(L"Temp\\") + dump + L".txt"), "***")) << Narrow(dump);
     EXPECT_TRUE(Holds(EngineLog(), "DAuth:refresh sessionkey:***"));
     EXPECT_TRUE(Holds(EngineLog(), "a.png?v=1?sessionKey=***"));

@@ -49,7 +49,8 @@ struct Search : ContentTest
         const int outcome = dam->SearchByUserAction(1, criteria, {}, 1, nullptr, start, count, &total, &result);
         if (outcome != kVkaSuccess)
             return "(" + std::to_string(outcome) + ")";
-        return Texts(result, L"/soapenv:Envelope/soapenv:Body/searchByUserActionResponse/response/nodes/multiRef/asset/id");
+        return Texts(result,
+                     L"/soapenv:Envelope/soapenv:Body/searchByUserActionResponse/response/nodes/multiRef/asset/id");
     }
 
     unsigned total = 99;
@@ -98,9 +99,8 @@ TEST_F(Search, PagesThroughAUsersAssetsBatchByBatch)
         const char* ids;
         size_t batchesSoFar;
     } pages[] = {
-        {1, 3, "1 2 3", 1},           {998, 3, "998 999 1000", 1}, {1000, 2, "1000 1001", 2},
-        {1, 3, "1 2 3", 2},           {-1, 3, "1", 2},             {2499, 5, "2499 2500", 3},
-        {2501, 5, "", 3},             {2500, INT_MAX, "2500", 3},
+        {1, 3, "1 2 3", 1}, {998, 3, "998 999 1000", 1}, {1000, 2, "1000 1001", 2}, {1, 3, "1 2 3", 2},
+        {-1, 3, "1", 2},    {2499, 5, "2499 2500", 3},   {2501, 5, "", 3},          {2500, INT_MAX, "2500", 3},
     };
     for (const auto& page : pages)
     {

@@ -72,7 +72,6 @@ TEST_F(Session, AnAccountWithoutASubscriptionUsesTheProductsSession)
     EXPECT_TRUE(Holds(service.Calls("unshareAsset").at(0).body, "<profileId>ann</profileId>"));
 }
 
-
 TEST_F(Session, KeepsWhatAnAnswerDoesNotMention)
 {
     CVKADAMWebServices services;

@@ -54,34 +54,36 @@ TEST_F(Transfers, AnUploadSendsTheFileAndThenImportsIt)
     const std::string part = "--0dq4UmaoBY/vYzTEf1hrbPGg9fc=\r\nContent-Disposition: form-data; name=";
     EXPECT_TRUE(std::regex_match(name, std::regex("[0-9A-F]{12}[0-9a-f]{4}[0-9A-F]{16}\\.png"))) << name;
     EXPECT_EQ(upload.Header("Content-Type"), "multipart/form-data; boundary=0dq4UmaoBY/vYzTEf1hrbPGg9fc=");
-    EXPECT_EQ(upload.body, part + "\"Filename\"\r\n\r\n" + name + "\r\n" + part + "\"sessionKey\"\r\n\r\ns3cr3t\r\n" + part +
-                               "\"Filedata\"; filename=\"" + name +
+    EXPECT_EQ(upload.body, part + "\"Filename\"\r\n\r\n" + name + "\r\n" + part + "\"sessionKey\"\r\n\r\ns3cr3t\r\n" +
+                               part + "\"Filedata\"; filename=\"" + name +
                                "\"\r\nContent-Type: application/octet-stream\r\n\r\npicture\r\n" + part +
                                "\"Upload\"\r\n\r\nSubmit Query\r\n--0dq4UmaoBY/vYzTEf1hrbPGg9fc=--");
 
     const std::string import = server.Requests(kImportPath).at(0).body;
     const std::string date = Between(import, "date_of_upload</label>\n<value type=\"soapenc:string\">", "<");
     EXPECT_TRUE(std::regex_match(date, std::regex("(0[1-9]|1[0-2])/[0-3][0-9]/2[0-9]{3}"))) << date;
-    std::string attributes = Attribute("file_extension", "string", "png") +
-                             Attribute("original_file_name", "string", "R&amp;D.v2.png") +
-                             Attribute("date_of_upload", "string", date) + Attribute("owner_nickname", "string", "Sam") +
-                             Attribute("owner_profile_id", "string", "ann") + Attribute("entitlement", "string", "standard") +
-                             Attribute("owner_type", "string", "user");
-    for (const char* counter : {"hotness_calculated_rate", "net_rating", "TotalFlagged_brokenfile", "TotalFlagged_copyright",
-                                "TotalFlagged_objectionable", "TotalFlagged_wrongcategory", "total_downloads",
-                                "total_favourites", "total_rating"})
+    std::string attributes =
+        Attribute("file_extension", "string", "png") + Attribute("original_file_name", "string", "R&amp;D.v2.png") +
+        Attribute("date_of_upload", "string", date) + Attribute("owner_nickname", "string", "Sam") +
+        Attribute("owner_profile_id", "string", "ann") + Attribute("entitlement", "string", "standard") +
+        Attribute("owner_type", "string", "user");
+    for (const char* counter : {"hotness_calculated_rate", "net_rating", "TotalFlagged_brokenfile",
+                                "TotalFlagged_copyright", "TotalFlagged_objectionable", "TotalFlagged_wrongcategory",
+                                "total_downloads", "total_favourites", "total_rating"})
         attributes += Attribute(counter, "int", "0");
     EXPECT_EQ(import,
               R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
               R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
               R"(<SOAP-ENV:Body SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
-              R"(<ns0:importAsset xmlns:ns0=")" + Narrow(Addresses::kImportNamespace) +
-              R"("><in0 xsi:type="xsd:string">s3cr3t</in0><in1 xsi:type="xsd:string">)" + name +
-              R"(</in1><in2 xsi:type="xsd:int">11</in2><in3 xsi:type="xsd:int">1</in3>)"
-              R"(<in4 SOAP-ENC:arrayType="tns1:LabelValueBean[]" xsi:type="SOAP-ENC:Array" )"
-              R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" xmlns:tns1=")" +
-              Narrow(Addresses::kImportBeanNamespace) + "\">\n" + attributes + Attribute("version_added_in", "string", " ") +
-              "</in4></ns0:importAsset></SOAP-ENV:Body>\n</SOAP-ENV:Envelope>");
+              R"(<ns0:importAsset xmlns:ns0=")" +
+                  Narrow(Addresses::kImportNamespace) +
+                  R"("><in0 xsi:type="xsd:string">s3cr3t</in0><in1 xsi:type="xsd:string">)" + name +
+                  R"(</in1><in2 xsi:type="xsd:int">11</in2><in3 xsi:type="xsd:int">1</in3>)"
+                  R"(<in4 SOAP-ENC:arrayType="tns1:LabelValueBean[]" xsi:type="SOAP-ENC:Array" )"
+                  R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" xmlns:tns1=")" +
+                  Narrow(Addresses::kImportBeanNamespace) + "\">\n" + attributes +
+                  Attribute("version_added_in", "string", " ") +
+                  "</in4></ns0:importAsset></SOAP-ENV:Body>\n</SOAP-ENV:Envelope>");
 }
 
 TEST_F(Transfers, AFileWithoutAnExtensionGetsNoneAndAMissingOneIsNotSent)
