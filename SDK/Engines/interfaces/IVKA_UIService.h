@@ -38,6 +38,7 @@ struct ScheduleRuleValues
 // length is stored either way, so a null buffer asks for it. Code that sees WVKACoreBase can have the texts as strings.
 struct IVKA_UIService : IVKACore
 {
+    // NOLINTBEGIN(bugprone-virtual-near-miss): the reserved operations differ only in their numbers
     virtual int Reserved58() { return 0; }
     virtual int Reserved59() { return 0; }
     virtual int GetLicenseName(wchar_t* buffer, int* length) const = 0;
@@ -113,6 +114,7 @@ struct IVKA_UIService : IVKACore
     // Both belong to the core, are never null, and may be used on any thread.
     virtual WTokenReplacer* GetTokenReplacer() = 0;
     virtual CMessageStorageInfo* GetMessageStorageInfo() = 0;
+    // NOLINTEND(bugprone-virtual-near-miss)
 
 protected:
     ~IVKA_UIService() = default;

@@ -1,6 +1,7 @@
 #include "tests/support/EngineLog.h"
 #include "tests/support/fixtures/Cores.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/Offline.h"
 #include "tests/support/Printers.h"
 
 namespace
@@ -93,6 +94,9 @@ TEST_F(CoreAccount, ALaterSignInKeepsTheIdentityAndARefusalKeepsAll)
 
     test::Product().SetMachineValue(L"WebServiceURL", test::RefusingUrl());
     EXPECT_EQ(SignIn(), kVkaFailure);
+    const test::Offline offline;
+    EXPECT_EQ(SignIn(), kVkaOffline);
+    EXPECT_EQ(code, 1000);
     EXPECT_EQ(cores.Expand(kIdentity), L"p1|ann|Acme");
     EXPECT_EQ(cores.Expand(kTerms), L"4|6|30");
 }
