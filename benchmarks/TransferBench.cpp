@@ -17,7 +17,7 @@ namespace
 {
 constexpr DWORD kSize = 256 << 20;
 constexpr DWORD kPieceSize = 16384;
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 constexpr wchar_t kDownloaded[] = L"downloaded.bin";
 
 void Require(bool succeeded)

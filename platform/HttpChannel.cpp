@@ -85,23 +85,40 @@ HttpChannel::HttpChannel(const HttpUrl& url, const HttpSession::Options& options
         throw HttpError(ERROR_NOT_ENOUGH_MEMORY);
     PinWinINet();
 
-    m_session.Reset(
+    m_handles->session.Reset(
         Opened(InternetOpenW(options.agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC)));
     for (DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-        SetOption(m_session.Get(), option, m_patienceMs);
+        SetOption(m_handles->session.Get(), option, m_patienceMs);
 
     const DWORD flags = options.flags | (url.secure ? INTERNET_FLAG_SECURE : 0);
-    m_connection.Reset(Opened(InternetConnectW(m_session.Get(), url.host.c_str(), url.port, nullptr, nullptr,
-                                               INTERNET_SERVICE_HTTP, flags, 0)));
+    m_handles->connection.Reset(Opened(InternetConnectW(m_handles->session.Get(), url.host.c_str(), url.port, nullptr,
+                                                        nullptr, INTERNET_SERVICE_HTTP, flags, 0)));
 
     // Only the request keeps the callback that it inherits, so that its closing is the last we ever hear.
-    if (InternetSetStatusCallbackW(m_connection.Get(), OnStatus) == INTERNET_INVALID_STATUS_CALLBACK)
+    if (InternetSetStatusCallbackW(m_handles->connection.Get(), OnStatus) == INTERNET_INVALID_STATUS_CALLBACK)
         throw HttpError(GetLastError());
-    const ScopeExit silence([this] { InternetSetStatusCallbackW(m_connection.Get(), nullptr); });
-    m_request.Reset(Opened(HttpOpenRequestW(m_connection.Get(), options.verb, url.target.c_str(), nullptr, nullptr,
-                                            nullptr, flags, reinterpret_cast<DWORD_PTR>(m_state.get()))));
+    const ScopeExit silence([this] { InternetSetStatusCallbackW(m_handles->connection.Get(), nullptr); });
+    m_handles->request.Reset(
+        Opened(HttpOpenRequestW(m_handles->connection.Get(), options.verb, url.target.c_str(), nullptr, nullptr,
+                                nullptr, flags, reinterpret_cast<DWORD_PTR>(m_state.get()))));
     m_state->self = m_state;
+}
+
+// Closing a request first drains what is left of its answer, under Wine for as long as the server keeps up. That is
+// left to a thread of its own.
+HttpChannel::~HttpChannel()
+{
+    if (m_readToEnd)
+        return;
+    try
+    {
+        WorkerThread().Start([handles = std::move(m_handles)] {});
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The handles have been closed here after all.
+    }
 }
 
 void CALLBACK HttpChannel::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept
@@ -194,5 +211,6 @@ std::string_view HttpChannel::Read()
         buffers.lpvBuffer = m_state->incoming;
         buffers.dwBufferLength = sizeof m_state->incoming;
     } while (!Await(InternetReadFileExA(Request(), &buffers, IRF_NO_WAIT, reinterpret_cast<DWORD_PTR>(m_state.get()))));
+    m_readToEnd = buffers.dwBufferLength == 0;
     return {m_state->incoming, buffers.dwBufferLength};
 }

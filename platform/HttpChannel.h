@@ -10,8 +10,11 @@ class HttpChannel
 {
 public:
     HttpChannel(const HttpUrl& url, const HttpSession::Options& options);
+    HttpChannel(const HttpChannel&) = delete;
+    HttpChannel& operator=(const HttpChannel&) = delete;
+    ~HttpChannel();
 
-    HINTERNET Request() const noexcept { return m_request.Get(); }
+    HINTERNET Request() const noexcept { return m_handles->request.Get(); }
     DWORD PatienceMs() const noexcept { return m_patienceMs; }
 
     void Send(std::string body);
@@ -23,6 +26,12 @@ public:
 private:
     struct State;
     using UniqueInternet = Unique<HINTERNET, InternetCloseHandle>;
+    struct Handles
+    {
+        UniqueInternet session;
+        UniqueInternet connection;
+        UniqueInternet request;
+    };
 
     static void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept;
 
@@ -31,9 +40,8 @@ private:
 
     DWORD m_patienceMs;
     std::shared_ptr<State> m_state;
-    UniqueInternet m_session;
-    UniqueInternet m_connection;
-    UniqueInternet m_request;
+    std::shared_ptr<Handles> m_handles = std::make_shared<Handles>();
+    bool m_readToEnd = false;
 };
 
 // Throws HttpError when the calling worker has been asked to stop.

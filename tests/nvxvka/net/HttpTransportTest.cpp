@@ -291,7 +291,7 @@ TEST_F(Transport, AnUploadGoesInPiecesThatNeverSpanTwoParts)
     m_parts->SetNext(HttpRequestPostData::CreateFromFile(test::Path(L"empty.bin").c_str()))
         ->SetNext(HttpRequestPostData::CreateFromFile(test::Path(L"upload.bin").c_str()))
         ->SetNext(HttpRequestPostData::CreateFromString(std::string(400, '>')));
-    m_server.On("/", {.body = "ok"});
+    m_server.On("/", {.body = "1"});
 
     EXPECT_EQ(PostParts(m_server.Url()), kVkaSuccess);
     EXPECT_TRUE(m_server.Requests().at(0).body == std::string(600, '<') + content + std::string(400, '>'));
