@@ -70,6 +70,10 @@ protected:
     // Calls a function of the page's script, with no argument when that is empty, and answers its result.
     Variant CallPageFunction(const wchar_t* function, const Variant& argument = {}) const;
 
+    // The function that this parameter names, for a command that also chooses its argument. There is none when a web
+    // page names one of the browser's own that would run the argument as script.
+    static std::optional<CString> FunctionNamedBy(const VkaCommand& command, const wchar_t* parameter);
+
     // These answer the button that was pressed, or IDABORT when there is no UI object to show the box.
     int MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) const;
     int MessageBoxFromResource(HWND owner, UINT stringId, const wchar_t* caption, UINT style) const;

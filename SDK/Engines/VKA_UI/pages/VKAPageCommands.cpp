@@ -112,7 +112,7 @@ void CVKAPage::Connect(const VkaCommand& command)
 // The result of the command before stays, so that a page can call script between a command and its condition.
 void CVKAPage::CallScriptFunc(const VkaCommand& command, IWebBrowser2* frame, int previousResult)
 {
-    if (const auto function = command.Find(L"funcname"))
+    if (const auto function = FunctionNamedBy(command, L"funcname"))
     {
         const auto param = command.Find(L"param");
         CallFrameFunction(frame, *function, param ? Variant(std::wstring_view(*param)) : Variant());
@@ -123,7 +123,7 @@ void CVKAPage::CallScriptFunc(const VkaCommand& command, IWebBrowser2* frame, in
 void CVKAPage::ReplaceToken(const VkaCommand& command, IWebBrowser2* frame) const
 {
     const auto text = command.Find(L"string");
-    const auto callback = command.Find(L"callback");
+    const auto callback = FunctionNamedBy(command, L"callback");
     if (!text || !callback)
         return;
     const CString replaced = WithTokensReplaced(m_coreMap, *text, command.Text(L"licenseid"));

@@ -9,9 +9,17 @@
 #include "nvxvka/core/VKACoreMap.h"
 #include "VKA_UI/pages/PageTokens.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr bool kNoWait = true;
+
+// The members of a window that run a text, or a "javascript:" address.
+constexpr std::wstring_view kScriptRunners[] = {
+    L"eval",     L"execScript", L"setTimeout",      L"setInterval",
+    L"navigate", L"open",       L"showModalDialog", L"showModelessDialog",
+};
 
 bool MayStartProgram(const VkaCommand& command)
 {
@@ -51,6 +59,15 @@ void LogUnreadableJob(const CString& path)
         message, file ? 0 : 1, error);
 }
 } // namespace
+
+// Script that a web page got into a local one could send that web page away, and would be trusted from then on.
+std::optional<CString> CVKAPage::FunctionNamedBy(const VkaCommand& command, const wchar_t* parameter)
+{
+    const CString name = command.Text(parameter);
+    const bool runsScript =
+        std::ranges::any_of(kScriptRunners, [&](std::wstring_view runner) { return EqualsNoCase(runner, name); });
+    return runsScript && !MayStartProgram(command) ? std::nullopt : command.Find(parameter);
+}
 
 void CVKAPage::FullBrowse(const VkaCommand& command) const
 {
