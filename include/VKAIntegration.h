@@ -21,10 +21,22 @@
 
 #include <windows.h>
 
-struct DamFieldList;
 struct IXMLDOMDocument;
 struct IXMLDOMNode;
 struct IXMLDOMNodeList;
+
+// The fields that a search by user action is restricted to.
+struct DamField
+{
+    const wchar_t* name;
+    const wchar_t* value;
+};
+
+struct DamFieldList
+{
+    const DamField* fields;
+    size_t count;
+};
 
 namespace VKAIntegration
 {
@@ -94,19 +106,25 @@ protected:
 // releases the new one.
 struct IDAM
 {
-    // The categories as XML text.
+    // The categories as XML text: as the service has them, or merged under one root and labelled in the product's
+    // language. When the text does not fit, the length becomes that of the text, without its terminator.
+    //
+    // Call this, with a buffer, before searching: results name only the categories that are known from it.
     virtual int GetCategoryTree(bool localised, wchar_t* buffer, size_t* length) = 0;
 
-    // One page of the assets that match, and the number of all that do.
+    // One page of the assets that match, and the number of all that do. Positions count from 1.
     virtual int Search(const wchar_t* criteria, int sortOrder, int exclude, const wchar_t* entitlementFilter, int start,
                        int count, unsigned* total, IXMLDOMDocument** result) = 0;
 
-    // The same among the assets to which an action, such as an upload, links the signed-in user.
+    // The same among the assets to which an action, such as an upload, links the signed-in user; the fields may be
+    // null. The results of the last such query are kept, and one call fetches at most 1000 more, so ask for pages in
+    // order.
     virtual int SearchByUserAction(int action, const wchar_t* criteria, const DamFieldList* fields, int sortOrder,
                                    const wchar_t* entitlementFilter, int start, int count, unsigned* total,
                                    IXMLDOMDocument** result) = 0;
 
-    // Fetches a file, or several whose addresses are separated by "|", into a folder. The sink hears of the progress.
+    // Fetches a file, or several whose addresses are separated by "|", into a folder, under the name that ends the
+    // address's path. The sink hears of the progress. An asynchronous transfer answers 0 as soon as it has started.
     virtual int DownloadFile(const wchar_t* url, void* unused, const wchar_t* folder, bool async) = 0;
     virtual int DownloadFiles(const wchar_t* urls, void* unused, const wchar_t* folder, bool async) = 0;
 
@@ -220,7 +238,7 @@ struct IMessagingSystem
     virtual unsigned Reserved23(void*, void*, bool) = 0;
     virtual bool Reserved24() = 0;
 
-    // The content library: the same object every time, valid until Release.
+    // The content library: the same object every time, valid until Release. Null before CreateCore.
     virtual IDAM* CreateDAM() = 0;
 
     // Shows an address, or a workflow asset by name, in a modal browser window. A size of 0 keeps the default.

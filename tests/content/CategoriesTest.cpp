@@ -1,8 +1,6 @@
 #include "content/DamCategories.h"
 #include "tests/content/ContentService.h"
 
-#include <filesystem>
-
 using namespace test;
 
 namespace
@@ -42,12 +40,12 @@ TEST_F(Categories, TheLocalizedTreeMergesTheTopLevelCategories)
       </node>
     </nodes>)"});
 
-    const std::string tree = Tree(true);
-    EXPECT_EQ(tree.substr(0, tree.rfind('>') + 1),
-              R"(<nodes><node name="Root" hasAssets="true">)"
-              R"(<node name="Photos" hasAssets="true" icon_image_url="i1" label_en="Pictures">)"
-              R"(<node name="Sea" hasAssets="" preview_image_url="p1"/><node name="Sky" hasAssets=""/></node>)"
-              R"(<node name="Fonts" hasAssets="True"/></node></nodes>)");
+    std::string tree = Tree(true);
+    std::erase_if(tree, [](char layout) { return layout < ' '; });
+    EXPECT_EQ(tree, R"(<nodes><node name="Root" hasAssets="true">)"
+                    R"(<node name="Photos" hasAssets="true" icon_image_url="i1" label_en="Pictures">)"
+                    R"(<node name="Sea" hasAssets="" preview_image_url="p1"/><node name="Sky" hasAssets=""/></node>)"
+                    R"(<node name="Fonts" hasAssets="True"/></node></nodes>)");
     EXPECT_EQ(server.Requests(kCategoriesPath).at(0).target, "/categories?key=label_en");
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/Wait.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -25,6 +26,13 @@ inline constexpr char kCategories[] = R"(<nodes>
 </nodes>)";
 
 inline bool Holds(std::string_view text, std::string_view part) { return text.find(part) != text.npos; }
+
+// Whether the temporary folder holds nothing but the log.
+inline bool NoResponseFiles()
+{
+    return std::ranges::all_of(std::filesystem::directory_iterator(Path(L"Temp")),
+                               [](const auto& file) { return Holds(file.path().string(), "_VKALog"); });
+}
 
 // What stands between the first opener and the next closer.
 inline std::string Between(const std::string& text, const std::string& opener, const std::string& closer)

@@ -170,7 +170,7 @@ TEST_F(Requests, AnAnswerBecomesAResult)
         service.On("rateAsset", reply);
         EXPECT_EQ(dam->RateAsset(5, 4), result) << reply.body;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(Path(L"Temp")));
+    EXPECT_TRUE(NoResponseFiles());
 }
 
 TEST_F(Requests, ANicknameIsFreeOnlyWhenTheServiceSaysSo)

@@ -23,8 +23,6 @@ struct Transfers : ContentTest
         return dam->DownloadFile(server.Url(target).c_str(), false, folder.c_str(), async);
     }
 
-    static bool NoTemporaryFiles() { return std::filesystem::is_empty(Path(L"Temp")); }
-
     std::wstring file = Path(L"R&D.v2.png");
     std::wstring folder = Path(L"Downloads");
 };
@@ -34,8 +32,7 @@ struct EitherWay : Transfers, testing::WithParamInterface<bool>
 {
     const bool async = GetParam();
 };
-INSTANTIATE_TEST_SUITE_P(Transfers, EitherWay, testing::Bool(),
-                         [](const auto& test) { return test.param ? "OnAWorker" : "AtOnce"; });
+INSTANTIATE_TEST_SUITE_P(Transfers, EitherWay, testing::Bool());
 
 std::string Attribute(const std::string& label, const std::string& type, const std::string& value)
 {
@@ -103,7 +100,7 @@ TEST_P(EitherWay, ANewAssetIsReportedAndMirrored)
     Tree();
     service.On(kMirror, Refusal(kMirror, 3001));
     EXPECT_EQ(dam->UploadFile(file.c_str(), 11, async), kVkaSuccess);
-    ASSERT_TRUE(WaitUntil([&] { return !service.Calls(kMirror).empty() && NoTemporaryFiles(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !service.Calls(kMirror).empty() && NoResponseFiles(); }));
 
     EXPECT_EQ(sink.Reports().back(), (ProgressSink::Report{100, 77}));
     EXPECT_EQ(sink.thread != GetCurrentThreadId(), async);
@@ -134,7 +131,7 @@ TEST_P(EitherWay, AFailedUploadOrImportIsReported)
         EXPECT_EQ(dam->UploadFile(file.c_str(), 11, async), async ? kVkaSuccess : c.result);
         ++failures;
         ASSERT_TRUE(WaitUntil([&] {
-            return std::ranges::count(sink.Reports(), ProgressSink::Report{-1}) == failures && NoTemporaryFiles();
+            return std::ranges::count(sink.Reports(), ProgressSink::Report{-1}) == failures && NoResponseFiles();
         }));
     }
     EXPECT_EQ(server.Requests(kImportPath).size(), 4u);

@@ -164,6 +164,7 @@ private:
     std::shared_ptr<CMessagingSystem> m_self; // the owner's hold, until Release
     std::unique_ptr<ComApartment> m_apartment;
     CVKAOnlineWebServices m_webServices;
+    IDAM* m_dam = nullptr; // belongs to whoever asked for it
     WorkerThread m_pushThread;
 };
 

@@ -1,6 +1,14 @@
 // The engine's content library.
 #include "dimsgux/engine/MessagingSystem.h"
 
-IDAM* CMessagingSystem::CreateDAM() { return nullptr; }
+#include "content/DAM.h"
+#include "nvxvka/base/Guarded.h"
 
-void CMessagingSystem::DetachDAM() {}
+IDAM* CMessagingSystem::CreateDAM()
+{
+    if (!m_dam && Engine())
+        Guarded([&] { m_dam = CDAM::Create(*Engine(), KeepAlive(), &m_sink).release(); });
+    return m_dam;
+}
+
+void CMessagingSystem::DetachDAM() { m_dam = nullptr; }

@@ -2,6 +2,7 @@
 #include "VKAIntegration.h"
 
 #include "dimsgux/engine/MessagingSystem.h"
+#include "dimsgux/engine/RealDAM.h"
 #include "dimsgux/engine/RealVKACore.h"
 #include "nvxvka/base/Guarded.h"
 
@@ -14,6 +15,7 @@ class BaseMessagingSystem : public IMessagingSystem
 {
 protected:
     std::unique_ptr<RealVKACore> m_coreWrapper;
+    std::unique_ptr<RealDAM> m_damWrapper;
 };
 
 class RealMessagingSystem final : public BaseMessagingSystem
@@ -32,10 +34,19 @@ public:
         return m_coreWrapper.get();
     }
 
-    IDAM* CreateDAM() override { return nullptr; }
+    IDAM* CreateDAM() override
+    {
+        Guarded([&] {
+            if (Owned<::IDAM> dam{m_damWrapper ? nullptr : m_engine->CreateDAM()})
+                m_damWrapper = std::make_unique<RealDAM>(std::move(dam));
+        });
+        return m_damWrapper.get();
+    }
 
     void Release(bool) override
     {
+        // The content library goes first: its documents need the engine's apartment.
+        m_damWrapper.reset();
         m_engine.reset();
         delete this;
     }
