@@ -37,7 +37,7 @@ CachedList CMsgExtractor::Target(WVKACoreBase& core, const ListKind& kind) const
 
 // Makes the user's folder that is about to be written start from what the user sees now. Only once: a second copy would
 // undo what an earlier document of this extraction has brought. A copy that fails must fail the extraction, because the
-// contents of unchanged messages are never written again.
+// contents of unchanged messages are never written again; and not every shell tells of a file that it could not copy.
 bool CMsgExtractor::SeedCacheFolder(WVKACoreBase& core, const ListKind& kind)
 {
     const CMessageStorageInfo& storage = *core.GetMessageStorageInfo();
@@ -47,7 +47,7 @@ bool CMsgExtractor::SeedCacheFolder(WVKACoreBase& core, const ListKind& kind)
 
     const WStringEx active = storage.GetUserCachePath(kActive, kind.folder);
     const WStringEx source = IsFolder(active) ? active : storage.GetCommonCachePath(kind.folder);
-    return source == target || !IsFolder(source) || CopyFolderContents(target, source);
+    return source == target || !IsFolder(source) || CopyFolderTree(target, source);
 }
 
 // Every core switches, so a folder that the answer did not touch must hold afterwards what it held before, be that
@@ -60,7 +60,7 @@ bool CMsgExtractor::CarryOver(WVKACoreBase& core, const ListKind& kind)
         return true;
 
     const WStringEx active = storage.GetUserCachePath(kActive, kind.folder);
-    return IsFolder(active) ? CopyFolderContents(next, active) : !FolderExists(next) || DeleteFolderTree(next);
+    return IsFolder(active) ? CopyFolderTree(next, active) : !FolderExists(next) || DeleteFolderTree(next);
 }
 
 XmlResult CMsgExtractor::SaveMessages(IXMLDOMNode* messages, bool autoUpdate)

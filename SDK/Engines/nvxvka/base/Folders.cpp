@@ -132,8 +132,14 @@ bool CopyFolderTree(const CString& destination, const CString& source)
     return std::ranges::all_of(*entries, [&](const Entry& entry) {
         const WStringEx from = JoinPath(source, entry.name);
         const WStringEx to = JoinPath(destination, entry.name);
-        return entry.attributes & FILE_ATTRIBUTE_DIRECTORY ? CopyFolderTree(to, from)
-                                                           : CopyFileW(from, to, FALSE) != FALSE;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return CopyFolderTree(to, from);
+
+        // The copy of a read-only file is read-only too, and would be in the way of the next one.
+        if (CopyFileW(from, to, FALSE))
+            return true;
+        MakeWritable(to);
+        return CopyFileW(from, to, FALSE) != FALSE;
     });
 }
 
