@@ -15,7 +15,8 @@ namespace
 constexpr int kMessages = 5000;
 constexpr int kOneChangeIn = 100;
 constexpr int kFilesPerFolder = 100;
-constexpr int kRounds = 4;
+constexpr int kGrowth = 10;
+constexpr int kRounds = 3;
 
 using UniqueInternet = Unique<HINTERNET, InternetCloseHandle>;
 
@@ -34,10 +35,11 @@ test::Messages Edition(int count, int edition)
     {
         const int changed = i % kOneChangeIn == 0 ? edition : 0;
         const std::string id = std::to_string(i);
-        messages.push_back(test::Message(id)
-                               .With("modified-timestamp", std::to_string(changed))
-                               .With("validity", "/productmanifest//licenseinfo[@langcode='en']")
-                               .Content("body", std::to_string(i / kFilesPerFolder) + '/' + id + ".htm", Page(changed)));
+        messages.push_back(
+            test::Message(id)
+                .With("modified-timestamp", std::to_string(changed))
+                .With("validity", "/productmanifest//licenseinfo[@langcode='en']")
+                .Content("body", std::to_string(i / kFilesPerFolder) + '/' + id + ".htm", Page(changed)));
     }
     return messages;
 }
@@ -55,7 +57,8 @@ void BarePost(unsigned short port, const std::wstring& file)
 
     std::string answer;
     std::string piece(1 << 16, '\0');
-    for (DWORD read = 0; InternetReadFile(request.Get(), piece.data(), static_cast<DWORD>(piece.size()), &read) && read;)
+    for (DWORD read = 0;
+         InternetReadFile(request.Get(), piece.data(), static_cast<DWORD>(piece.size()), &read) && read;)
         answer.append(piece, 0, read);
     test::WriteBytes(file, answer);
 }
@@ -106,7 +109,8 @@ public:
     double Retrieve()
     {
         m_server.SetMessages(Edition(m_count, ++m_edition));
-        const double seconds = bench::Seconds([&] { Require(m_client->SendRequest({}, nullptr).Succeeded(), "retrieval"); });
+        const double seconds =
+            bench::Seconds([&] { Require(m_client->SendRequest({}, nullptr).Succeeded(), "retrieval"); });
         Require(test::ReadBytes(ActiveFolder() + L"\\0\\0.htm") == Page(m_edition), "the changed page");
         return seconds;
     }
@@ -132,16 +136,19 @@ int main()
 {
     const test::Sandbox sandbox;
     const ComApartment apartment;
-    Installation tenth(kMessages / 10);
+    Installation tenth(kMessages / kGrowth);
     Installation full(kMessages);
 
-    // In turns, so that all three meet the same load on the machine.
+    // In turns, and the short one ten times over, so that all three meet the same load on the machine.
     double small = std::numeric_limits<double>::max();
     double large = small;
     double bare = small;
     for (int round = 0; round < kRounds; ++round)
     {
-        small = std::min(small, tenth.Retrieve());
+        double total = 0;
+        for (int repeat = 0; repeat < kGrowth; ++repeat)
+            total += tenth.Retrieve();
+        small = std::min(small, total / kGrowth);
         large = std::min(large, full.Retrieve());
         bare = std::min(bare, full.RetrieveBare());
     }

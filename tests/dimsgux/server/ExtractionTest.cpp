@@ -175,7 +175,8 @@ TEST_F(Extraction, AnUntouchedProductKeepsItsContentAcrossTheSwitch)
 TEST_F(Extraction, AnotherProcesssSwitchIsFollowedBeforeAnythingIsWritten)
 {
     test::WriteMessages(product.UserCache(2) + L"Messages", {Message("1").Body("oldest")});
-    test::WriteMessages(product.UserCache(1) + L"Messages", {Message("1").With("modified-timestamp", "2").Body("in use")});
+    test::WriteMessages(product.UserCache(1) + L"Messages",
+                        {Message("1").With("modified-timestamp", "2").Body("in use")});
     test::SetDword(HKEY_CURRENT_USER, key, L"CacheNumber", 1);
     EXPECT_TRUE(client->IsCacheSwitchedElsewhere());
 
@@ -184,6 +185,15 @@ TEST_F(Extraction, AnotherProcesssSwitchIsFollowedBeforeAnythingIsWritten)
     EXPECT_EQ(ActiveCache(), 2U);
     EXPECT_EQ(Body(L"1"), "newest");
     EXPECT_EQ(listener.folders, (std::vector{product.UserCache(1) + L"Messages", product.UserCache(2) + L"Messages"}));
+}
+
+TEST_F(Extraction, SelectingACacheMovesEveryProductButStoresNothing)
+{
+    AddSecondProduct();
+    client->SelectCache(false);
+    EXPECT_EQ(client->GetMessagesFolder(true), (product.UserCache(1) + L"Messages").c_str());
+    EXPECT_EQ(secondCore->GetMessageStorageInfo()->GetCacheNumber(true), 1U);
+    EXPECT_EQ(ActiveCache(), 2U);
 }
 
 TEST_F(Extraction, APreloadFillsTheCommonCacheAndLeavesTheUsersMessages)
@@ -209,8 +219,9 @@ TEST_F(Extraction, TheActiveCacheCanBeWrittenInPlace)
 
 TEST_F(Extraction, AnUpdateMessageThatAppliesBecomesOneJob)
 {
-    const std::string document = RedirectXml(Publish(
-        "/updates", Inline({Update("7"), Update("8").With("visibility", "/nothing"), Update("9").With("type", "News")})));
+    const std::string document = RedirectXml(
+        Publish("/updates",
+                Inline({Update("7"), Update("8").With("visibility", "/nothing"), Update("9").With("type", "News")})));
     Answer(Redirects(3, document + document));
 
     ASSERT_TRUE(Send({.autoUpdate = true}).Succeeded());

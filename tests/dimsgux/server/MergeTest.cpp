@@ -54,8 +54,9 @@ TEST_F(Merge, NamespacesOfTheAnswerSurviveIt)
         server.Http().On(test::MessageServer::kPath,
                          {.body = "<multipart xmlns:x='urn:x'><response type='messages' status='ok'>"
                                   "<messages xmlns='urn:nuvix:dynamic-messages'><message x:y='z' id='" +
-                                  id + "'><contents><content localpath='" + id + "/body.htm'>page</content></contents>"
-                                       "</message></messages><messagelist ids='1,2'/></response></multipart>"});
+                                  id + "'><contents><content localpath='" + id +
+                                  "/body.htm'>page</content></contents>"
+                                  "</message></messages><messagelist ids='1,2'/></response></multipart>"});
         return Send().Succeeded();
     };
     EXPECT_TRUE(send("1"));
@@ -135,7 +136,8 @@ TEST_F(Merge, NoLocalPathLeavesTheCache)
 {
     const std::wstring outside = product.UserCache(1) + L"outside.htm";
     server.Http().On("/file", {.body = "payload"});
-    for (const std::string& path : {std::string("../outside.htm"), std::string("a\\..\\..\\outside.htm"), test::Narrow(outside)})
+    for (const std::string& path :
+         {std::string("../outside.htm"), std::string("a\\..\\..\\outside.htm"), test::Narrow(outside)})
     {
         test::SetDword(HKEY_CURRENT_USER, key, L"CacheNumber", 2);
         server.SetMessages({Message("1").Content("body", path, "payload")});
@@ -158,12 +160,20 @@ TEST_F(Merge, ADownloadIsFetchedOnlyWhenItHasChanged)
     ASSERT_TRUE(Send().Succeeded());
     EXPECT_FALSE(test::Exists(Active(L"Messages\\missing.png")));
 
-    constexpr SYSTEMTIME kWritten{.wYear = 2021, .wMonth = 3, .wDayOfWeek = 0, .wDay = 4,
-                                  .wHour = 15,   .wMinute = 6, .wSecond = 7,   .wMilliseconds = 0};
+    constexpr SYSTEMTIME kWritten{.wYear = 2021,
+                                  .wMonth = 3,
+                                  .wDayOfWeek = 0,
+                                  .wDay = 4,
+                                  .wHour = 15,
+                                  .wMinute = 6,
+                                  .wSecond = 7,
+                                  .wMilliseconds = 0};
     FILETIME written;
     SystemTimeToFileTime(&kWritten, &written);
     SetFileTime(UniqueHandle(CreateFileW(Active(L"Messages\\img\\logo.png").c_str(), GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, 0, nullptr)).Get(), nullptr, nullptr, &written);
+                                         OPEN_EXISTING, 0, nullptr))
+                    .Get(),
+                nullptr, nullptr, &written);
 
     server.SetMessages({}, "<downloads>" + logo + "</downloads>");
     ASSERT_TRUE(Send().Succeeded());

@@ -60,15 +60,14 @@ TEST_F(Request, DescribesEveryProductTheSystemAndTheUser)
 
 TEST_F(Request, ValuesFromOutsideStayValues)
 {
-    server.Http().On("/account",
-                     {.body = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body>"
-                              "<authenticateResponse status='true' profileId='p1' userId='ann' hash='h' "
-                              "companyname='A&amp;B &quot;&lt;x' usernickname='Zo\xC3\xAB' userscore='12'/>"
-                              "</s:Body></s:Envelope>"});
+    server.Http().On("/account", {.body = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body>"
+                                          "<authenticateResponse status='true' profileId='p1' userId='ann' hash='h' "
+                                          "companyname='A&amp;B &quot;&lt;x' usernickname='Zo\xC3\xAB' userscore='12'/>"
+                                          "</s:Body></s:Envelope>"});
     product.SetMachineValue(L"WebServiceURL", server.Http().Url("/account"));
     product.SetMachineValue(L"version", L"1\"&2");
     int code = 0;
-    ASSERT_EQ(cores.Facade().SignInUser(L"ann", L"secret", &code), kVkaSuccess);
+    ASSERT_TRUE(cores.Main().AuthenticateProfile({.userId = L"ann", .password = L"secret"}, &code));
     Answer("<response type='message_tracking' requestid='r&amp;\"1'/>");
     SendTracking();
 

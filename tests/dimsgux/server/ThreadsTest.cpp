@@ -1,4 +1,5 @@
 #include "tests/dimsgux/server/Client.h"
+#include "tests/support/Offline.h"
 #include "tests/support/Wait.h"
 
 namespace
@@ -32,6 +33,26 @@ TEST_F(Threads, TheConnectivityCheckBringsTheFilterOnline)
     client->Initialize(key);
     client->WaitForConnectivityCheck(INFINITE);
     EXPECT_TRUE(IsOnline());
+}
+
+TEST_F(Threads, AnUnreachableServerLeavesTheClientOffline)
+{
+    const test::Offline offline;
+    product.SetUserValue(L"MessageServerURL", test::RefusingUrl());
+    client->Initialize(key);
+    client->WaitForConnectivityCheck(INFINITE);
+    client->UpdateSystemInfo();
+    EXPECT_FALSE(IsOnline());
+}
+
+TEST_F(Threads, ShutdownAbandonsACheckThatTheServerSitsOn)
+{
+    const test::Offline offline;
+    server.Http().On("/", {.fault = test::HttpFault::Stall});
+    client->Initialize(key);
+    ASSERT_TRUE(server.Http().WaitForStall());
+    client->Shutdown();
+    EXPECT_EQ(client.use_count(), 1);
 }
 
 TEST_F(Threads, DisabledCommunicationStaysOffline)
@@ -74,7 +95,8 @@ TEST_F(Threads, AFailedReportIsSentAgainOnALaterTurnThoughAnotherEngineHasEnded)
     EXPECT_TRUE(test::WaitUntil([&] { return other->IsTrackingPending(); }));
 
     server.SetFault(test::HttpFault::None);
-    EXPECT_TRUE(test::WaitUntil([&] { return test::GetDword(HKEY_CURRENT_USER, key + L"\\featureusg", L"Airbrush") == 0U; }));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return test::GetDword(HKEY_CURRENT_USER, key + L"\\featureusg", L"Airbrush") == 0U; }));
     EXPECT_EQ(other.use_count(), 2);
     other->Shutdown();
 }

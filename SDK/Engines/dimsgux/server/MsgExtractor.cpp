@@ -4,6 +4,7 @@
 #include "dimsgux/server/AnswerFile.h"
 #include "dimsgux/server/MsgUtil.h"
 #include "dimsgux/store/MsgPolicy.h"
+#include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/TextHelpers.h"
 #include "nvxvka/base/XmlHelper.h"
@@ -20,14 +21,16 @@ constexpr int kPerProductVersion = 3;
 constexpr int kMaxRedirectDepth = 5;
 
 // A preload's id lists too are read from the "messages" response.
-void AddListedIds(IXMLDOMDocument* document, const ListKind& kind, MessageIds& ids)
+MessageIds GetMessageIdList(IXMLDOMDocument* document, const ListKind& kind)
 {
     const CString path = FormatText(L"/multipart/response[@type=\"messages\"]/%s/@ids", kind.idList);
+    MessageIds ids;
     for (const CString& id : SplitString(XmlHelper::GetNodeText(document, path), L','))
     {
         if (!id.IsEmpty())
             ids.emplace(id.GetString());
     }
+    return ids;
 }
 
 XmlResult Refusal(IXMLDOMDocument* document)
@@ -85,16 +88,32 @@ XmlResult CMsgExtractor::ExtractResponse(IXMLDOMDocument* answer, const RequestO
 // A fetched document is read by the rules of the answer's version, whatever its own.
 XmlResult CMsgExtractor::ExtractDocument(const Source& source)
 {
-    const IXMLDOMNodePtr statusNode = Select(source.document, L"@status");
-    if (!statusNode)
-        return {XmlResult::ExtractionError, L"Status attribute not present in the message response"};
+    const std::optional<CString> status = GetResponseStatus(source.document);
+    const bool redirects = m_version != kInlineVersion && status && EqualsNoCase(*status, L"redirect");
+    return redirects ? ExtractRedirects(source) : ExtractMessagesContent(source);
+}
 
-    const CString status = Dom::Text(statusNode);
-    if (EqualsNoCase(status, L"ok"))
-        return ExtractMessagesContent(source);
-    if (EqualsNoCase(status, L"redirect") && m_version != kInlineVersion)
-        return ExtractRedirects(source);
-    return Refusal(source.document);
+std::optional<CString> CMsgExtractor::GetResponseStatus(IXMLDOMDocument* document) const
+{
+    const IXMLDOMNodePtr status = Select(document, L"@status");
+    return status ? std::optional(Dom::Text(status)) : std::nullopt;
+}
+
+XmlResult CMsgExtractor::SplitResponse(IXMLDOMDocument* document, IXMLDOMNodePtr& messages,
+                                       IXMLDOMNodePtr& workflows) const
+{
+    return Guarded({XmlResult::ExtractionError, L"Unknown Error"}, [&]() -> XmlResult {
+        const std::optional<CString> status = GetResponseStatus(document);
+        if (!status)
+            return {XmlResult::ExtractionError, L"Status attribute not present in the message response"};
+        if (!EqualsNoCase(*status, L"ok"))
+            return Refusal(document);
+
+        CMsgUtil::ResetLaunchCount(MainCore().RegPathName());
+        messages = Select(document, kMessageList.root);
+        workflows = Select(document, kWorkflowList.root);
+        return messages ? XmlResult() : XmlResult(XmlResult::ExtractionError, L"No Messages in the response");
+    });
 }
 
 // One failure fails all: the messages of a document that was passed over would be deleted as no longer listed.
@@ -168,14 +187,15 @@ XmlResult CMsgExtractor::LoadXmlFile(const CString& url, int index, IXMLDOMDocum
 
 XmlResult CMsgExtractor::ExtractMessagesContent(const Source& source)
 {
-    CMsgUtil::ResetLaunchCount(MainCore().RegPathName());
-    const IXMLDOMNodePtr messages = Select(source.document, kMessageList.root);
-    if (!messages)
-        return {XmlResult::ExtractionError, L"No Messages in the response"};
+    IXMLDOMNodePtr messages;
+    IXMLDOMNodePtr workflows;
+    XmlResult result = SplitResponse(source.document, messages, workflows);
+    if (!result.Succeeded())
+        return result;
 
     ReplaceTokensInDocument(source.document, *source.core->GetMessageStorageInfo());
-    AddListedIds(source.document, kMessageList, m_messageIds);
-    XmlResult result = SaveMessages(messages, source.autoUpdate);
+    m_messageIds.merge(GetMessageIdList(source.document, kMessageList));
+    result = SaveMessages(messages, source.autoUpdate);
     if (CVKALogger::IsLogging(LogLevel::Verbose))
     {
         Log(LogLevel::Verbose, L"Number of message elements after ExtractMessagesContent: %d",
@@ -183,10 +203,7 @@ XmlResult CMsgExtractor::ExtractMessagesContent(const Source& source)
     }
     if (!result.Succeeded())
         return result;
-
-    MessageIds workflowIds;
-    AddListedIds(source.document, kWorkflowList, workflowIds);
-    return SaveWorkflowMessages(*source.core, Select(source.document, kWorkflowList.root), workflowIds);
+    return SaveWorkflowMessages(*source.core, workflows, GetMessageIdList(source.document, kWorkflowList));
 }
 
 IXMLDOMNodePtr CMsgExtractor::Select(IXMLDOMDocument* document, const wchar_t* pathInResponse) const

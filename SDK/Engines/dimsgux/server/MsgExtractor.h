@@ -36,6 +36,8 @@ private:
     };
 
     XmlResult ExtractDocument(const Source& source);
+    std::optional<CString> GetResponseStatus(IXMLDOMDocument* document) const;
+    XmlResult SplitResponse(IXMLDOMDocument* document, IXMLDOMNodePtr& messages, IXMLDOMNodePtr& workflows) const;
     XmlResult ExtractRedirects(const Source& source);
     std::optional<Source> Addressee(IXMLDOMNode* redirect, const Source& source) const;
     XmlResult LoadXmlFile(const CString& url, int index, IXMLDOMDocumentPtr& document) const;

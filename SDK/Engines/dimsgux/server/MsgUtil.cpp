@@ -93,9 +93,7 @@ void CMsgUtil::SelectCache(bool active)
         storage->SelectCache(active);
 }
 
-void CMsgUtil::SwitchCache(bool keepActive) { SwitchCaches(AllCores(), keepActive); }
-
-void CMsgUtil::SwitchCaches(std::span<WVKACoreBase* const> cores, bool keepActive)
+void CMsgUtil::SwitchCache(std::span<WVKACoreBase* const> cores, bool keepActive)
 {
     for (WVKACoreBase* core : cores)
     {

@@ -86,7 +86,6 @@ public:
 
     // These act on every core, the main one first.
     void SelectCache(bool active);
-    void SwitchCache(bool keepActive);
     std::vector<CMessageStorageInfo*> GetStorageInfos() const;
 
     // These ask the main core.
@@ -117,7 +116,7 @@ private:
     WStringEx BuildSystemInfo();
     WStringEx BuildUserInfo() const;
 
-    static void SwitchCaches(std::span<WVKACoreBase* const> cores, bool keepActive);
+    static void SwitchCache(std::span<WVKACoreBase* const> cores, bool keepActive);
     void Notify(IMessageData* listener);
 
     CMsgXMLHandler m_handler;

@@ -134,7 +134,7 @@ private:
             return result;
 
         Log(LogLevel::Normal, L"Message Retrieval Success");
-        SwitchCaches(m_cores, m_options.activeCache);
+        SwitchCache(m_cores, m_options.activeCache);
         Log(LogLevel::Normal, L"Message cache switched");
         m_client.Notify(m_listener);
         return result;
