@@ -194,8 +194,9 @@ struct IMessagingSystem
     // The sink stays the host's, and may be null. No call to it begins after it has been replaced.
     virtual void SetCommandSink(IVKACommandSink* sink) = 0;
 
-    // The messages of a type and, unless that is null or empty, of a context; and those that show themselves in one
-    // way. Filtered, they are the ones that apply, in the order of display. The host releases the list.
+    // The messages of a type, and those that show themselves in one way. Filtered, they are the ones that apply, in the
+    // order of display. A message that names contexts is among the first only for one of these, or when there is
+    // neither context nor filter. The host releases the list, which is null or empty when nothing was found.
     virtual IXMLDOMNodeList* SelectMessageList(const wchar_t* type, bool filter, const wchar_t* context) = 0;
     virtual IXMLDOMNodeList* GetPushMessages(PushDisplayType kind, bool filter) = 0;
 
@@ -211,7 +212,7 @@ struct IMessagingSystem
     // Lets the user choose, modally, what the product may send and fetch. The sink is asked first.
     virtual void ShowOptInOutDialog(HWND parent) = 0;
 
-    // The number of messages of a type that apply; unfiltered, of all that are cached.
+    // The number of messages of a type that apply in every context; unfiltered, of all that are cached.
     virtual unsigned HasMessages(const wchar_t* type, bool unfiltered) = 0;
 
     // The id of one of those messages; the folder of a message's body file; the path of its detail file. The length

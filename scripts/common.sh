@@ -8,7 +8,7 @@ PRESET=default
 BUILD=$ROOT/build
 JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build googletest python3)
+BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix cmake ninja-build googletest python3 clang lld)
 WINE_PACKAGES=(wine wine64 xvfb xauth)
 
 fail() {

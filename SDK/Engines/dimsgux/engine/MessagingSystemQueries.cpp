@@ -85,7 +85,8 @@ IXMLDOMNodeListPtr CMessagingSystem::GetPushMessages(PushDisplayType kind, bool 
 
 IXMLDOMNodeListPtr CMessagingSystem::SelectMessagesByContext(const wchar_t* context)
 {
-    return m_messageData ? m_messageData->FilterByContext(SelectMessageList(L"", true, nullptr), context) : nullptr;
+    // The context goes into the selection itself, which would otherwise drop every message that is bound to one.
+    return SelectMessageList(L"", true, context);
 }
 
 unsigned CMessagingSystem::GetMessageCountByContext(const wchar_t* context)
