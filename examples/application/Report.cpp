@@ -14,7 +14,11 @@ void PrintLine(const char* label, const wchar_t* text)
 }
 } // namespace
 
-void Report::Heading(const char* title) { std::printf("\n%s\n", title); }
+void Report::Heading(const char* title)
+{
+    std::printf("\n%s\n", title);
+    std::fflush(stdout);
+}
 
 void Report::Show(const char* label, const CString& text)
 {

@@ -13,8 +13,7 @@ using test::Message;
 constexpr std::string_view kMessagesItem = R"(type="messages")";
 constexpr wchar_t kEverySecondLaunch[] = L"10,00,00,00,0100,0000,0200,FFFFFFFF,0000";
 
-const Message kUpdate = Message("update").With("type", "Update").Detail(
-    R"(<ZIR_PARAMS name="update"><DOWNLOADS><DOWNLOAD url="https://nuvix.example/a.exe"/></DOWNLOADS></ZIR_PARAMS>)");
+const Message kUpdate = Message("update").With("type", "Update").Detail("<zir_params><downloads/></zir_params>");
 
 class Retrieval : public testing::Test
 {

@@ -65,8 +65,8 @@ TEST(MessagingSystem, LeavesTheThreadsApartmentAsItFoundIt)
     {
         std::optional<COINIT> hosts;
         int inits;
-    } cases[] = {{{}, 1}, {{}, 2}, {COINIT_APARTMENTTHREADED, 0}, {COINIT_APARTMENTTHREADED, 1},
-                 {COINIT_MULTITHREADED, 1}};
+    } cases[] = {
+        {{}, 1}, {{}, 2}, {COINIT_APARTMENTTHREADED, 0}, {COINIT_APARTMENTTHREADED, 1}, {COINIT_MULTITHREADED, 1}};
     for (const auto& c : cases)
     {
         std::jthread([&c] {

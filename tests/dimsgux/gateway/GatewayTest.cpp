@@ -146,9 +146,9 @@ TEST(Gateway, AHostBuiltForMicrosoftsAbiDrivesIt)
         return GetTickCount64() < limit;
     };
     const auto drive = Import<int(const wchar_t*, const wchar_t*, const wchar_t*, bool (*)())>(host, "Drive");
-    EXPECT_EQ(drive(product.InstallFolder().c_str(), product.LanguageFolder().c_str(), product.RegistryPath().c_str(),
-                    pause),
-              0)
+    EXPECT_EQ(
+        drive(product.InstallFolder().c_str(), product.LanguageFolder().c_str(), product.RegistryPath().c_str(), pause),
+        0)
         << "a line of MsvcHost.cpp";
     EXPECT_EQ(server.Requests("Foreign_Brush").size(), 1U);
 

@@ -1,8 +1,8 @@
 // Uses the gateway as a host does that was built by another compiler than the library.
 #include <VKAIntegration.h>
 
-#define REQUIRE(condition) \
-    if (!(condition))      \
+#define REQUIRE(condition)                                                                                             \
+    if (!(condition))                                                                                                  \
     return __LINE__
 
 namespace

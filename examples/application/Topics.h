@@ -1,0 +1,14 @@
+// The application's topics, by source file.
+#pragma once
+
+#include "Report.h"
+
+// Configuration.cpp
+void ShowSwitches(Report& report, const IAppStartup& startup);
+void ShowIdentity(Report& report);
+void ShowFolders(Report& report);
+void ShowSettings(Report& report);
+
+// Messages.cpp
+void ShowMessages(Report& report);
+void ShowUsageReport(Report& report);
