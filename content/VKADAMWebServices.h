@@ -61,7 +61,7 @@ public:
     eVKA_FUNCTIONS_RETURN UploadFileAsset(const CString& path, int categoryId, bool async, const Session& session,
                                           UploadCallback callback);
     eVKA_FUNCTIONS_RETURN DownloadFile(const CString& url, const CString& folder, bool async, const Session& session,
-                                       ProgressHandler callback);
+                                       const ProgressHandler& callback);
 
     // The names end with a null entry, and there is a value for each.
     eVKA_FUNCTIONS_RETURN UpdateAssetMetadata(int assetId, const wchar_t* const* names, const wchar_t* const* values,

@@ -139,7 +139,7 @@ CString CVKADAMWebServices::GetMirrorCategoryId(int categoryId, const Session& s
 }
 
 eVKA_FUNCTIONS_RETURN CVKADAMWebServices::DownloadFile(const CString& url, const CString& folder, bool async,
-                                                       const Session& session, ProgressHandler callback)
+                                                       const Session& session, const ProgressHandler& callback)
 {
     const NVXVKA::CVKAPerformanceLogger call(L"DWS_DF");
 
@@ -153,7 +153,14 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::DownloadFile(const CString& url, const
     request->SetURL(fullURL);
     request->SetDeleteResponseFile(false);
     request->SetResponseFile(*target);
-    request->SetProgressHandler(std::move(callback));
+
+    // The caller hears of completion only when the file is in its place, and then also if no length was announced.
+    request->SetProgressHandler(
+        [callback](int percent) { return percent < kComplete ? callback(percent) : kVkaSuccess; });
+    request->SetResponseHandler([callback](const wchar_t*, void*) {
+        callback(kComplete);
+        return kVkaSuccess;
+    });
     return RunTransfer(std::move(request), async);
 }
 

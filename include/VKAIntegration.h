@@ -124,7 +124,8 @@ struct IDAM
                                    IXMLDOMDocument** result) = 0;
 
     // Fetches a file, or several whose addresses are separated by "|", into a folder, under the name that ends the
-    // address's path. The sink hears of the progress. An asynchronous transfer answers 0 as soon as it has started.
+    // address's path. The sink hears of the progress, and 100 once the file is there. An asynchronous transfer
+    // answers 0 as soon as it has started.
     virtual int DownloadFile(const wchar_t* url, void* unused, const wchar_t* folder, bool async) = 0;
     virtual int DownloadFiles(const wchar_t* urls, void* unused, const wchar_t* folder, bool async) = 0;
 

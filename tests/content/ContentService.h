@@ -5,6 +5,7 @@
 #include "tests/support/fixtures/Cores.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Printers.h"
+#include "tests/support/RecordingSink.h"
 #include "tests/support/Wait.h"
 
 #include <algorithm>
@@ -126,56 +127,6 @@ public:
     HttpServer server;
 };
 
-// A host that notes the progress of transfers.
-class ProgressSink final : public IVKACommandSink
-{
-public:
-    struct Report
-    {
-        int percent;
-        long assetId = 0;
-
-        bool operator==(const Report&) const = default;
-    };
-
-    std::vector<Report> Reports() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-    bool Heard(Report report) const { return std::ranges::count(Reports(), report) != 0; }
-    [[nodiscard]] bool WaitFor(Report report) const
-    {
-        return WaitUntil([&] { return Heard(report); });
-    }
-
-    int OnUploadProgress(int percent, long assetId) override
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_reports.push_back({percent, assetId});
-            thread = GetCurrentThreadId();
-        }
-        return onReport ? onReport() : 0;
-    }
-    int OnDownloadProgress(int percent) override { return OnUploadProgress(percent, 0); }
-
-    bool OnCommand(const wchar_t*, const wchar_t*, const wchar_t*, HWND) override { return false; }
-    bool ShowMessageBox(HWND, const wchar_t*, const wchar_t*, UINT, int*) override { return false; }
-    void OnMessageDisplayed(IXMLDOMNode*) override {}
-    int ShowArchive(HWND) override { return 0; }
-    int ShowOptInOut(HWND) override { return 0; }
-    bool ShowPushMessage(const wchar_t*, PushDisplayType, int, int, bool, HWND) override { return false; }
-    void CloseWindow(const wchar_t*) override {}
-
-    std::function<int()> onReport;
-    std::atomic<DWORD> thread = 0;
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Report> m_reports;
-};
-
 // Makes a core one that knows of a subscription, as none of the library's own does.
 class Subscription final : public WTokenValueProvider
 {
@@ -216,7 +167,7 @@ struct ContentTest : testing::Test
     ContentService service;
     HttpServer& server = service.server;
     Cores cores;
-    ProgressSink sink;
+    RecordingSink sink;
     Owned<IDAM> dam = CDAM::Create(cores.Map(), nullptr, &sink);
 };
 

@@ -34,7 +34,7 @@ struct Gateway : testing::Test
 
     ContentService service;
     HttpServer& server = service.server;
-    ProgressSink sink;
+    RecordingSink sink;
     VKAIntegration::IMessagingSystem* engine = VKAIntegration::GetMessagingInterface();
     VKAIntegration::IDAM* dam = nullptr;
     std::wstring folder = Path(L"Downloads");
@@ -114,7 +114,7 @@ TEST_F(Gateway, ReleaseStopsStalledTransfersAndTheRefresh)
 
     ASSERT_EQ(dam->GetCategoryTree(false, nullptr, &size), kVkaBufferTooSmall);
     ASSERT_EQ(dam->DownloadFile(server.Url("/a.png").c_str(), nullptr, folder.c_str(), true), kVkaSuccess);
-    ASSERT_TRUE(WaitUntil([&] { return !sink.Reports().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !sink.Calls().empty(); }));
     ASSERT_EQ(dam->UploadFile(file.c_str(), 11, true), kVkaSuccess);
     ASSERT_TRUE(server.WaitForRequests(1, kUploadPath) && server.WaitForRequests(2, kCategoriesPath));
 
@@ -123,36 +123,33 @@ TEST_F(Gateway, ReleaseStopsStalledTransfersAndTheRefresh)
     EXPECT_TRUE(NoResponseFiles());
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_TRUE(DeleteFileW(file.c_str()));
-    EXPECT_FALSE(sink.Heard({-1}));
+    for (const std::wstring& call : sink.Calls())
+        EXPECT_FALSE(Holds(Narrow(call), "-1"));
 }
 
 TEST_F(Gateway, ReleaseLetsASinkFinishThatWaitsForTheUiThread)
 {
     const HWND bar = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    const UniqueHandle entered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::atomic<int> inside = 0;
-    sink.onReport = [&] {
+    sink.during = [&](const std::wstring&) {
         ++inside;
-        SetEvent(entered.Get());
         SendMessageW(bar, WM_NULL, 0, 0);
-        return --inside;
+        --inside;
     };
     ASSERT_EQ(dam->UploadFile(file.c_str(), 11, true), kVkaSuccess);
-    ASSERT_EQ(WaitForSingleObject(entered.Get(), 45'000), WAIT_OBJECT_0);
+    ASSERT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 45'000, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE), WAIT_OBJECT_0);
+    ASSERT_EQ(inside, 1);
 
     Release();
     EXPECT_EQ(inside, 0);
-    EXPECT_EQ(sink.Reports().size(), 1u);
+    EXPECT_EQ(sink.Calls().size(), 1u);
     DestroyWindow(bar);
 }
 
 TEST_F(Gateway, TheSinkMayReleaseTheEngineDuringATransfer)
 {
-    sink.onReport = [&] {
-        Release();
-        return 0;
-    };
+    sink.during = [&](const std::wstring&) { Release(); };
     EXPECT_EQ(dam->UploadFile(file.c_str(), 11, false), kVkaCancelled);
-    EXPECT_EQ(sink.Reports().size(), 1u);
+    EXPECT_EQ(sink.Calls().size(), 1u);
     EXPECT_TRUE(server.Requests(kImportPath).empty());
 }

@@ -1,7 +1,7 @@
 #include "Addresses.h"
-#include "nvxvka/base/Logger.h"
 #include "tests/content/ContentService.h"
 #include "tests/support/EngineLog.h"
+#include "tests/support/Offline.h"
 
 #include <filesystem>
 
@@ -173,6 +173,13 @@ TEST_F(Requests, AnAnswerBecomesAResult)
     EXPECT_TRUE(NoResponseFiles());
 }
 
+TEST_F(Requests, WithoutAConnectionNothingIsSent)
+{
+    const Offline offline;
+    Product().SetMachineValue(L"DAMWebServiceURL", RefusingUrl());
+    EXPECT_EQ(dam->RateAsset(5, 4), kVkaOffline);
+}
+
 TEST_F(Requests, ANicknameIsFreeOnlyWhenTheServiceSaysSo)
 {
     const struct
@@ -234,7 +241,6 @@ TEST_F(Requests, TheServiceIsTheUsersTheMachinesOrTheBuiltInOne)
 
 TEST_F(Requests, TheSessionKeyIsInNoLogLineAndNoDump)
 {
-    NVXVKA::CVKALogger::Init();
     Product().SetUserValue(L"CommunicationDump", L"Enabled");
     server.On("/files/a.png", {.body = "picture"});
     server.On("/files/broken.png", {.fault = HttpFault::Disconnect});

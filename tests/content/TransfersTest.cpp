@@ -30,7 +30,19 @@ struct Transfers : ContentTest
 // Each test runs once on the caller's thread and once on a worker.
 struct EitherWay : Transfers, testing::WithParamInterface<bool>
 {
+    EitherWay()
+    {
+        sink.during = [this](const std::wstring& call) {
+            if (call == L"OnDownloadProgress(100)")
+                sizeAtCompletion = ReadBytes(folder + L"\\a.png").size();
+            reporter = GetCurrentThreadId();
+        };
+    }
+    ~EitherWay() override { dam.reset(); }
+
     const bool async = GetParam();
+    std::atomic<DWORD> reporter = 0;
+    std::atomic<size_t> sizeAtCompletion = 0;
 };
 INSTANTIATE_TEST_SUITE_P(Transfers, EitherWay, testing::Bool());
 
@@ -102,8 +114,8 @@ TEST_P(EitherWay, ANewAssetIsReportedAndMirrored)
     EXPECT_EQ(dam->UploadFile(file.c_str(), 11, async), kVkaSuccess);
     ASSERT_TRUE(WaitUntil([&] { return !service.Calls(kMirror).empty() && NoResponseFiles(); }));
 
-    EXPECT_EQ(sink.Reports().back(), (ProgressSink::Report{100, 77}));
-    EXPECT_EQ(sink.thread != GetCurrentThreadId(), async);
+    EXPECT_EQ(sink.Calls().back(), L"OnUploadProgress(100, 77)");
+    EXPECT_EQ(reporter != GetCurrentThreadId(), async);
     EXPECT_TRUE(Holds(service.Calls(kMirror).at(0).body, "<assetId>77</assetId><categoryId>211</categoryId>"));
 }
 
@@ -131,7 +143,7 @@ TEST_P(EitherWay, AFailedUploadOrImportIsReported)
         EXPECT_EQ(dam->UploadFile(file.c_str(), 11, async), async ? kVkaSuccess : c.result);
         ++failures;
         ASSERT_TRUE(WaitUntil([&] {
-            return std::ranges::count(sink.Reports(), ProgressSink::Report{-1}) == failures && NoResponseFiles();
+            return std::ranges::count(sink.Calls(), L"OnUploadProgress(-1, 0)") == failures && NoResponseFiles();
         }));
     }
     EXPECT_EQ(server.Requests(kImportPath).size(), 4u);
@@ -139,7 +151,7 @@ TEST_P(EitherWay, AFailedUploadOrImportIsReported)
 
 TEST_F(Transfers, TheHostCanStopAnUpload)
 {
-    sink.onReport = [] { return 123; };
+    sink.progressAnswer = 123;
     EXPECT_EQ(dam->UploadFile(file.c_str(), 11, false), 123);
     EXPECT_TRUE(server.Requests(kImportPath).empty());
 }
@@ -164,16 +176,19 @@ TEST_P(EitherWay, ADownloadReportsItsProgress)
     const std::string content(100'000, 'x');
     server.On("/files/a.png", {.body = content});
     EXPECT_EQ(Download("/files/a.png?v=1/2", async), kVkaSuccess);
-    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(folder + L"\\a.png") == content; }));
+    ASSERT_TRUE(WaitUntil([&] { return sizeAtCompletion == content.size(); }));
     EXPECT_EQ(server.Requests("/files/a.png").at(0).target, "/files/a.png?v=1/2?sessionKey=s3cr3t");
-    EXPECT_LT(sink.Reports().front().percent, 100);
-    EXPECT_EQ(sink.Reports().back().percent, 100);
-    EXPECT_EQ(sink.thread != GetCurrentThreadId(), async);
+    EXPECT_GT(sink.Calls().size(), 2u);
+    EXPECT_EQ(reporter != GetCurrentThreadId(), async);
 
     server.On("/files/a.png", {.body = "another", .fault = HttpFault::ShortBody});
     EXPECT_EQ(Download("/files/a.png", async), async ? kVkaSuccess : kVkaFailure);
-    EXPECT_TRUE(sink.WaitFor({-1}));
+    EXPECT_TRUE(sink.WaitFor(L"OnDownloadProgress(-1)"));
     EXPECT_EQ(ReadBytes(folder + L"\\a.png"), content);
+
+    server.On("/files/a.png", {.body = "short", .announceLength = false});
+    EXPECT_EQ(Download("/files/a.png", async), kVkaSuccess);
+    EXPECT_TRUE(WaitUntil([&] { return sizeAtCompletion == 5; }));
 }
 
 TEST_F(Transfers, ADownloadStaysInItsFolder)

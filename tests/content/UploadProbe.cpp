@@ -13,11 +13,12 @@ int main(int argc, char** argv)
     const test::ContentService service;
     const test::Cores cores;
     service.Serve();
-    test::ProgressSink sink;
+    test::RecordingSink sink;
     const Owned<IDAM> dam = CDAM::Create(cores.Map(), nullptr, &sink);
 
     const bool async = std::string_view(argv[1]) == "async";
-    if (dam->UploadFile(test::Widen(argv[2]).c_str(), 11, async) != kVkaSuccess || !sink.WaitFor({100, 77}))
+    if (dam->UploadFile(test::Widen(argv[2]).c_str(), 11, async) != kVkaSuccess ||
+        !sink.WaitFor(L"OnUploadProgress(100, 77)"))
         return 1;
 
     const test::HttpRequest request = service.server.Requests(test::kUploadPath).at(0);
