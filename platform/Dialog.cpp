@@ -32,6 +32,13 @@ private:
     HWND m_window;
 };
 
+// A dialog on a thread of its own leaves the other threads' main windows alone.
+HWND MainWindowAround(HWND window) noexcept
+{
+    const HWND root = GetAncestor(window, GA_ROOT);
+    return GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() ? root : nullptr;
+}
+
 void Hide(HWND window) noexcept
 {
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
@@ -50,7 +57,7 @@ INT_PTR Dialog::DoModal()
     {
         // Both are enabled again while the dialog still exists, or Windows would activate some other program.
         const DisabledWindow parent(m_parent);
-        const DisabledWindow mainWindow(GetAncestor(m_parent, GA_ROOT));
+        const DisabledWindow mainWindow(MainWindowAround(m_parent));
         if (Create())
             RunModalLoop();
         if (Handle())

@@ -15,18 +15,32 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kPageUrlSize = 1024;
 constexpr WPARAM kSystemCommandMask = 0xFFF0;
 
-// The log masks the passwords that it recognises. A URL that speaks of one in any other way is not logged at all.
+// The log masks the passwords that it recognises. Where a URL speaks of one in some other way, as in "password2=",
+// there is no telling how far the value runs, so all the rest is masked. An empty password gives no line.
 void LogUrl(const wchar_t* format, const CString& url)
 {
-    const std::wstring_view text = url;
-    const WStringEx masked = MaskSecrets(text);
-    if (FindNoCase(text, L"password") == text.npos || std::wstring_view(masked) != text)
-        Log(LogLevel::Normal, format, masked);
+    constexpr std::wstring_view kWord = L"password";
+    constexpr std::wstring_view kMask = L"***";
+
+    std::wstring text = MaskSecrets(url).GetString();
+    for (size_t at = FindNoCase(text, kWord); at != text.npos; at = FindNoCase(text, kWord, at + 1))
+    {
+        const size_t start = std::min(at + kWord.size() + 1, text.size());
+        const std::wstring_view rest = std::wstring_view(text).substr(start);
+        const std::wstring_view value = Trimmed(rest.substr(0, rest.find(L'&')), L"\"'");
+        if (value.empty())
+            return;
+        if (value != kMask)
+            text.replace(start, text.npos, kMask);
+    }
+    Log(LogLevel::Normal, format, text.c_str());
 }
 } // namespace
 
@@ -174,10 +188,12 @@ bool CVKAHTMLDialog::OnBeforeNavigate2(const BrowserNavigation& navigation)
 void CVKAHTMLDialog::OnNavigateComplete2(IWebBrowser2* frame, const CString& url)
 {
     LogUrl(L"In OnNavigateComplete2 - URL:%s", url);
-    if (!m_document || m_browser.IsTopFrame(frame))
+
+    // A jump within the page completes a navigation too, and leaves the documents of its frames as they are.
+    if (const auto document = Html::DocumentOf(m_browser.GetBrowser()); !document || document.Get() != m_document.Get())
     {
         ForgetDocuments();
-        m_document = Html::DocumentOf(m_browser.GetBrowser());
+        m_document = document;
         if (!QueryAs<IHTMLDocument3>(m_document))
             Log(LogLevel::Detail, L"CVKAHTMLDialog::OnNavigateComplete2 - cannot get IID_IHTMLDocument3");
         if (!m_document)

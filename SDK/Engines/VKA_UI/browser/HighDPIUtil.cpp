@@ -31,14 +31,14 @@ Shcore Load() noexcept
     return shcore;
 }
 
-// E_FAIL unless all three functions are there.
+// Makes the call only when all three functions are there.
 template <typename Call>
-HRESULT WithShcore(Call call) noexcept
+HRESULT WithShcore(Call call, HRESULT otherwise = E_FAIL) noexcept
 {
     const std::scoped_lock lock(g_mutex);
     if (!g_shcore.initialized)
         g_shcore = Load();
-    return g_shcore.getDpiForMonitor && g_shcore.getAwareness && g_shcore.setAwareness ? call(g_shcore) : E_FAIL;
+    return g_shcore.getDpiForMonitor && g_shcore.getAwareness && g_shcore.setAwareness ? call(g_shcore) : otherwise;
 }
 
 bool SetAwareness(int awareness) noexcept
@@ -78,8 +78,18 @@ HRESULT CVKAHighDPIUtil::GetPointDpi(POINT point, UINT& x, UINT& y) noexcept
 int CVKAHighDPIUtil::GetProcessDpiAwareness() noexcept
 {
     int awareness = kAwarenessUnknown;
-    WithShcore([&](const Shcore& shcore) { return shcore.getAwareness(nullptr, &awareness); });
+    GetProcessDpiAwareness(nullptr, awareness);
     return awareness;
+}
+
+HRESULT CVKAHighDPIUtil::GetProcessDpiAwareness(HANDLE process, int& awareness) noexcept
+{
+    return WithShcore([&](const Shcore& shcore) { return shcore.getAwareness(process, &awareness); }, S_OK);
+}
+
+HRESULT CVKAHighDPIUtil::SetProcessDpiAwareness(int awareness) noexcept
+{
+    return WithShcore([&](const Shcore& shcore) { return shcore.setAwareness(awareness); }, S_OK);
 }
 
 bool CVKAHighDPIUtil::SetSystemDpiAware() noexcept { return SetAwareness(kSystemAware); }

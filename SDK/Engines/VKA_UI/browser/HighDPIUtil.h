@@ -28,4 +28,8 @@ public:
     // A process can choose only once.
     static bool SetSystemDpiAware() noexcept;
     static bool SetPerMonitorDpiAware() noexcept;
+
+    // The library's own functions, which do nothing and answer S_OK without it.
+    static HRESULT SetProcessDpiAwareness(int awareness) noexcept;
+    static HRESULT GetProcessDpiAwareness(HANDLE process, int& awareness) noexcept;
 };

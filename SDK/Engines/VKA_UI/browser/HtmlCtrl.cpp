@@ -24,6 +24,14 @@ bool IsTextField(IHTMLElement* element)
     return StartsWithNoCase(type, L"text") || StartsWithNoCase(type, L"file") || StartsWithNoCase(type, L"password");
 }
 
+// Whether going from one address to the other only moves within a document.
+bool IsJump(std::wstring_view from, std::wstring_view to) noexcept
+{
+    const std::wstring_view fromDocument = from.substr(0, from.find(L'#'));
+    const std::wstring_view toDocument = to.substr(0, to.find(L'#'));
+    return (fromDocument != from || toDocument != to) && EqualsNoCase(fromDocument, toDocument);
+}
+
 // Refresh, open, print, new window and open location.
 bool IsBrowserShortcut(WPARAM key) noexcept
 {
@@ -277,6 +285,13 @@ void CHtmlCtrl::TrackOrigin(IWebBrowser2* frame, const CString& url)
 
     const auto identity = QueryAs<IUnknown>(frame);
     const bool top = IsTopFrame(frame);
+    if (top)
+    {
+        // The frames of the page survive a jump, the web pages among them too.
+        const CString previous = std::exchange(m_location, Html::LocationOf(frame));
+        if (IsJump(previous, m_location))
+            return;
+    }
     std::erase_if(m_remoteFrames, [&](const ComPtr<IUnknown>& known) { return top || known.Get() == identity.Get(); });
     if (!Html::IsLocalFile(url))
         m_remoteFrames.push_back(identity);

@@ -66,6 +66,7 @@ private:
     ComPtr<Events> m_events;
     bool m_oleInitialized = false;
 
+    CString m_location;
     std::vector<ComPtr<IUnknown>> m_remoteFrames;
     std::unique_ptr<WVKAWaitCursor> m_waitCursor;
     bool m_urlNavigation = false;
