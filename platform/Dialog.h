@@ -12,8 +12,9 @@ class Dialog : public Window
 public:
     static constexpr int kFailed = -1;
 
-    // Disables the parent and, if that is this thread's, its top-level window, and runs a message loop until EndDialog. The answer is
-    // EndDialog's, or kFailed when the window cannot be created, is destroyed by someone else, or WM_QUIT arrives.
+    // Disables the parent and, if that is this thread's, its top-level window, and runs a message loop until EndDialog.
+    // The answer is EndDialog's, or kFailed when the window cannot be created, is destroyed by someone else, or WM_QUIT
+    // arrives.
     virtual INT_PTR DoModal();
 
     // Creates the window without a loop. False without a template, and for a child template without a parent.

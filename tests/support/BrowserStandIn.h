@@ -33,7 +33,7 @@
 //   TitleChange, the page's scripts, all of this for its frames, DocumentComplete, "onload", and ProgressChange(0, 0).
 //   They name addresses as Windows does: a file without a query by its path, and "vkacmd://Next?a=B" as
 //   "vkacmd://next/?a=B". Only the main window has a history. A method of the control or its document that is not there
-//   answers E_NOTIMPL.
+//   answers E_NOTIMPL. A link to "#place" keeps the document, and fires BeforeNavigate2 and the two completions.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,4 @@
 // What the tests of all windows rely on in the stand-in control.
-#include "platform/Dispatch.h"
-#include "tests/support/HttpServer.h"
 #include "tests/VKA_UI/browser/TestDialog.h"
 
 #include <thread>

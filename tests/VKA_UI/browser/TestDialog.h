@@ -1,9 +1,9 @@
 // The dialog base with a page object that records what it is told.
 #pragma once
 
-#include "platform/Handle.h"
 #include "resources/Resource.h"
 #include "tests/support/BrowserStandIn.h"
+#include "tests/support/HostWindow.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"

@@ -65,6 +65,8 @@ std::wstring Resolve(const std::wstring& base, const std::wstring& address)
         const auto combine = [&](wchar_t* url, DWORD* size) {
             UrlCombineW(WithoutQuery(base).c_str(), target.c_str(), url, size, 0);
         };
+        if (address.starts_with(L'#'))
+            return WithoutFragment(base) + address;
         return (target.empty() ? WithoutQuery(base) : Converted(combine)) + query;
     }
     if (target.compare(colon, 3, L"://") != 0)
@@ -73,6 +75,8 @@ std::wstring Resolve(const std::wstring& base, const std::wstring& address)
     const size_t path = target.find(L'/', colon + 3);
     return ToLower(target.substr(0, path)) + (path == target.npos ? L"/" : target.substr(path)) + query;
 }
+
+std::wstring WithoutFragment(const std::wstring& url) { return url.substr(0, url.find(L'#')); }
 
 std::wstring EventForm(const std::wstring& url)
 {

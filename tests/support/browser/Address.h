@@ -10,6 +10,8 @@ namespace standin
 // scheme: "vkacmd://Next?a=B" becomes "vkacmd://next/?a=B".
 std::wstring Resolve(const std::wstring& base, const std::wstring& address);
 
+std::wstring WithoutFragment(const std::wstring& url);
+
 // The form in which events name an address: a file without a query by its path.
 std::wstring EventForm(const std::wstring& url);
 

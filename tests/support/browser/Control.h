@@ -58,6 +58,7 @@ private:
 
     HRESULT Travel(size_t place);
     bool MayNavigate(const Text& url);
+    bool Jump(const Text& url, std::optional<size_t> historyPlace);
     void Load(const Text& url, std::optional<size_t> historyPlace);
     void Commit(const Text& url, const std::optional<Text>& markup, std::optional<size_t> historyPlace);
     void Show(const Text& url, const Text& markup);

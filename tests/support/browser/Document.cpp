@@ -121,7 +121,7 @@ Text Document::Title() const
 void Document::Follow(const Text& address, const Text& target)
 {
     constexpr std::wstring_view kScriptScheme = L"javascript:";
-    if (m_closed || address.starts_with(L'#'))
+    if (m_closed)
         return;
     if (StartsWithNoCase(address, kScriptScheme))
         Run(address.substr(kScriptScheme.size()));

@@ -154,6 +154,7 @@ public:
     bool IsClosed() const { return m_closed; }
 
     const Text& Url() const { return m_url; }
+    void JumpTo(const Text& url) { m_url = url; }
     Text Title() const;
     Frame& Owner() const { return *m_frame; }
     PageWindow* Window() const { return m_window; }

@@ -122,7 +122,10 @@ void Frame::Request(const Text& url, std::optional<size_t> historyPlace)
 {
     Post([=](Frame& frame) {
         if (frame.MayNavigate(url))
-            frame.Load(url, historyPlace);
+        {
+            if (!frame.Jump(url, historyPlace))
+                frame.Load(url, historyPlace);
+        }
         else if (frame.m_state == State::Empty && frame.m_parent)
         {
             frame.m_state = State::Loaded;
@@ -143,6 +146,20 @@ bool Frame::MayNavigate(const Text& url)
     Fire(DISPID_BEFORENAVIGATE2, {AsArgument(this), Reference(address), Reference(flags), Reference(none),
                                   Reference(none), Reference(none), cancel});
     return !cancelled;
+}
+
+// A move to a place in the document that is shown has the events of a navigation, and keeps the document.
+bool Frame::Jump(const Text& url, std::optional<size_t> historyPlace)
+{
+    if (!m_document || url == WithoutFragment(url) || WithoutFragment(url) != WithoutFragment(m_document->Url()))
+        return false;
+
+    m_document->JumpTo(url);
+    if (!m_parent)
+        Remember(url, historyPlace);
+    FireForDocument(DISPID_NAVIGATECOMPLETE2);
+    FireForDocument(DISPID_DOCUMENTCOMPLETE);
+    return true;
 }
 
 void Frame::Load(const Text& url, std::optional<size_t> historyPlace)

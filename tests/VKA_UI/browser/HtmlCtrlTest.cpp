@@ -1,0 +1,205 @@
+// The control's host: keys, menus, settings, progress, and the origin of a command.
+#include "tests/support/fixtures/Cores.h"
+#include "tests/support/HttpServer.h"
+#include "tests/VKA_UI/browser/TestDialog.h"
+
+#include <mshtmhst.h>
+
+using namespace test;
+
+namespace
+{
+class HtmlCtrl : public testing::Test
+{
+    BrowserStandIn m_browser;
+};
+
+template <typename Interface>
+ComPtr<Interface> SiteOf(TestDialog& dialog)
+{
+    ComPtr<IOleClientSite> site;
+    QueryAs<IOleObject>(dialog.Browser().GetBrowser())->GetClientSite(site.Put());
+    return QueryAs<Interface>(site);
+}
+
+// Whether the dialog trusts a command that the script sends.
+bool IsTrusted(TestDialog& dialog, const Page& page, const std::wstring& window = L"window")
+{
+    dialog.fromLocalFile.clear();
+    page.Run(window + L".location = 'vkacmd://openprogram'");
+    page.Settle();
+    return dialog.fromLocalFile.at(0);
+}
+
+struct BarDialog : TestDialog
+{
+    using TestDialog::TestDialog;
+
+    void OnProgressChange(long, long maximum) override { loading = maximum != 0; }
+    void OnSetSecureLockIcon(long level) override { lock = level; }
+    void OnCommandStateChange(long command, bool on) override { (command == CSC_NAVIGATEBACK ? back : forward) = on; }
+
+    bool loading = false;
+    bool back = false;
+    bool forward = false;
+    long lock = -1;
+};
+} // namespace
+
+TEST(Html, ALocalFileIsOneOnADrive)
+{
+    for (const wchar_t* local : {L"C:\\a.htm", L"file:///c:/a.htm?x", L"FILE://C:\\a.htm"})
+        EXPECT_TRUE(Html::IsLocalFile(local)) << Narrow(local);
+    for (const wchar_t* other :
+         {L"", L"about:blank", L"http://c:/a", L"\\\\server\\c\\a.htm", L"file://server/c:/a.htm",
+          L"file:////server/a.htm", L"mhtml:file:///C:/a.mht!http://site/"})
+        EXPECT_FALSE(Html::IsLocalFile(other)) << Narrow(other);
+}
+
+TEST_F(HtmlCtrl, ACommandIsLocalOnlyWhileNoWebPageCouldHaveSentIt)
+{
+    HttpServer server;
+    server.On("*", {.body = "<p>web</p>"});
+    const std::wstring local = WritePage(L"Local.htm", "");
+    const std::wstring main = WritePage(L"Main.htm", R"(<iframe src="Local.htm"></iframe>)");
+    TestDialog dialog(main);
+    const Page top = dialog.Open();
+    const Page frame = WaitForPage(L"Local.htm");
+    const auto go = [](const Page& page, const std::wstring& url) {
+        page.Follow(url);
+        page.Settle();
+    };
+    EXPECT_TRUE(IsTrusted(dialog, top));
+    EXPECT_TRUE(IsTrusted(dialog, frame));
+
+    go(frame, server.Url());
+    EXPECT_FALSE(IsTrusted(dialog, frame));
+    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "through the local page around it";
+    go(top, L"#place");
+    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "after a jump within that page";
+    go(frame, L"about:blank");
+    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "from a blank page of its own making";
+    go(frame, local);
+    EXPECT_TRUE(IsTrusted(dialog, frame));
+
+    go(frame, server.Url());
+    go(top, server.Url());
+    EXPECT_FALSE(IsTrusted(dialog, top));
+    go(top, main);
+    EXPECT_TRUE(IsTrusted(dialog, top));
+}
+
+TEST_F(HtmlCtrl, TheBrowsersOwnShortcutsDoNotReachIt)
+{
+    TestDialog dialog(WritePage(L"Main.htm", R"(<script>
+        var keys = []; document.onkeydown = function () { keys.push(event.keyCode); };</script>)"));
+    const Page page = dialog.Open();
+    const auto press = [&](bool control, std::initializer_list<int> keys) {
+        BYTE state[256]{};
+        state[VK_CONTROL] = control ? 0x80 : 0;
+        SetKeyboardState(state);
+        page.Run(L"keys = []");
+        for (const int key : keys)
+            PostMessageW(page.Control(), WM_KEYDOWN, key, 0);
+        PostMessageW(page.Control(), WM_KEYDOWN, VK_END, 0);
+        page.WaitFor(L"keys[keys.length - 1] == 35");
+        return page.Run(L"keys.slice(0, -1).join()");
+    };
+    EXPECT_EQ(press(false, {VK_F5, VK_TAB, VK_RETURN, 'P'}), L"9,13,80");
+    EXPECT_EQ(press(true, {'O', 'P', 'N', 'L', 'C'}), L"67");
+}
+
+TEST_F(HtmlCtrl, OnlyTextFieldsHaveAMenuUnlessSupportSwitchesItOn)
+{
+    const Cores cores;
+    TestDialog dialog(WritePage(L"Main.htm", R"(<input id="text"/><input id="file" type="FILE"/><textarea id="area"/>
+        <input id="password" type="password"/><input id="button" type="button"/><p id="other" type="text"/>)"),
+                      nullptr, &cores.Map());
+    dialog.Open();
+    const auto site = SiteOf<IDocHostUIHandler>(dialog);
+    const auto hasMenu = [&](const wchar_t* id) {
+        return site->ShowContextMenu(0, nullptr, nullptr, dialog.GetElementById(id)) == S_FALSE;
+    };
+    for (const wchar_t* id : {L"text", L"file", L"area", L"password"})
+        EXPECT_TRUE(hasMenu(id)) << Narrow(id);
+    for (const wchar_t* id : {L"button", L"other", L"none"})
+        EXPECT_FALSE(hasMenu(id)) << Narrow(id);
+
+    std::wstring key = Product().RegistryPath();
+    key += key.ends_with(L'\\') ? L"" : L"\\";
+    SetString(HKEY_LOCAL_MACHINE, key + L"TQR", L"ContextMenu", L"enabled");
+    EXPECT_FALSE(hasMenu(L"other"));
+    SetString(HKEY_LOCAL_MACHINE, key + L"TQR", L"ContextMenu", L"Enabled for support");
+    EXPECT_TRUE(hasMenu(L"other"));
+
+    LPOLESTR options = nullptr;
+    ASSERT_EQ(site->GetOptionKeyPath(&options, 0), S_OK);
+    EXPECT_EQ(options, key + L"WBCSettings");
+    CoTaskMemFree(options);
+    EXPECT_EQ(site->GetOptionKeyPath(nullptr, 0), E_INVALIDARG);
+
+    // The browser may keep its site for longer than the window lives.
+    dialog.DestroyWindow();
+    EXPECT_EQ(site->GetOptionKeyPath(&options, 0), E_NOTIMPL);
+    EXPECT_FALSE(hasMenu(L"other"));
+}
+
+TEST_F(HtmlCtrl, ScriptErrorsAreDroppedUnlessSupportSwitchesThemOn)
+{
+    TestDialog dialog(WritePage(L"Main.htm", ""));
+    dialog.Open();
+    const auto site = SiteOf<IOleCommandTarget>(dialog);
+    GUID group{};
+    CLSIDFromString(L"{F38BC242-B950-11D1-8918-00C04FC2C836}", &group);
+
+    Variant keepRunning;
+    EXPECT_EQ(site->Exec(&group, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, &keepRunning), S_OK);
+    EXPECT_EQ(keepRunning.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(site->Exec(nullptr, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(site->Exec(&group, OLECMDID_SHOWMESSAGE, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+
+    SetString(HKEY_LOCAL_MACHINE, L"Software\\Nuvix\\VKA", L"ScriptDebug", L"Enabled");
+    EXPECT_EQ(site->Exec(&group, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+}
+
+TEST_F(HtmlCtrl, TellsItsOwnerOfHistoryAndSecurity)
+{
+    BarDialog dialog(WritePage(L"Main.htm", ""));
+    const Page page = dialog.Open();
+    const auto state = [&] {
+        page.Settle();
+        return std::tuple(dialog.back, dialog.forward, dialog.lock);
+    };
+    EXPECT_EQ(state(), std::tuple(false, false, 0));
+    page.Follow(L"https://secure.example/");
+    EXPECT_EQ(state(), std::tuple(true, false, 6));
+    dialog.Browser().GoBack();
+    EXPECT_EQ(state(), std::tuple(false, true, 0));
+    dialog.Browser().GoForward();
+    EXPECT_EQ(state(), std::tuple(true, false, 6));
+}
+
+TEST_F(HtmlCtrl, IsDisabledWithAWaitCursorUntilALoadEndsOneWayOrAnother)
+{
+    HttpServer server;
+    server.On("/slow", {.fault = HttpFault::Stall});
+    BarDialog dialog(WritePage(L"Main.htm", ""));
+    const Page page = dialog.Open();
+    const HCURSOR hourglass = LoadCursorW(nullptr, IDC_WAIT);
+
+    page.Follow(server.Url("/slow"));
+    ASSERT_TRUE(server.WaitForStall());
+    EXPECT_TRUE(dialog.loading);
+    EXPECT_FALSE(IsWindowEnabled(page.Control()));
+    EXPECT_EQ(GetCursor(), hourglass);
+
+    dialog.Browser().GetBrowser()->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.loading; }));
+    EXPECT_TRUE(IsWindowEnabled(page.Control()));
+    EXPECT_NE(GetCursor(), hourglass);
+
+    page.Follow(L"vkacmd://cancelled");
+    server.Resume();
+    page.Settle();
+    EXPECT_NE(GetCursor(), hourglass);
+}
