@@ -3,8 +3,6 @@
 #include "platform/FileContents.h"
 #include "platform/Text.h"
 
-#include <shlwapi.h>
-
 #include <algorithm>
 
 namespace
@@ -67,6 +65,17 @@ bool HasPlainProlog(std::wstring_view xml)
     }
 }
 
+Variant ByteArray(std::string_view bytes)
+{
+    Variant array;
+    array.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (!array.parray)
+        throw ComError(E_OUTOFMEMORY);
+    array.vt = VT_ARRAY | VT_UI1;
+    std::ranges::copy(bytes, static_cast<char*>(array.parray->pvData));
+    return array;
+}
+
 void ResolveNothing(IXMLDOMDocument* document) noexcept
 {
     document->put_async(VARIANT_FALSE);
@@ -111,11 +120,9 @@ bool Dom::LoadText(IXMLDOMDocument* document, std::wstring_view xml)
 
 bool Dom::LoadBytes(IXMLDOMDocument* document, std::string_view bytes)
 {
-    return LoadChecked(document, CodeUnits(bytes), [&](VARIANT_BOOL* loaded) {
-        const auto stream = ComPtr<IStream>::Adopt(
-            SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
-        return stream ? document->load(Variant(stream.Get()), loaded) : E_OUTOFMEMORY;
-    });
+    // Not as a stream: Wine gathers one in small steps, in a time that grows with the square of its length.
+    return LoadChecked(document, CodeUnits(bytes),
+                       [&](VARIANT_BOOL* loaded) { return document->load(ByteArray(bytes), loaded); });
 }
 
 bool Dom::LoadFile(IXMLDOMDocument* document, const wchar_t* path)
