@@ -5,12 +5,14 @@ Each service is a class with the path at which it lives, the registry value that
 that answers a request. SERVICES, at the end, lists them.
 """
 import argparse
+import email
+import secrets
 import time
 from collections import Counter
 from dataclasses import dataclass, field
 from http import HTTPStatus
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import urlsplit
+from urllib.parse import parse_qs, urlsplit
 from xml.etree import ElementTree
 from xml.etree.ElementTree import Element, SubElement
 
@@ -151,9 +153,149 @@ class MessageService(Service):
                 say(f"report: message {message_id}, {activity.get('type')} in {activity.get('source')}, count {count}")
 
 
+# ---------------------------------------------------------------------------------------------------------- accounts
+
+def soap_reply(content):
+    envelope = Element("soapenv:Envelope", {"xmlns:soapenv": "http://schemas.xmlsoap.org/soap/envelope/"})
+    SubElement(envelope, "soapenv:Body").append(content)
+    return xml_reply(envelope)
+
+
+class AccountService(Service):
+    """Signs anybody in who gives a password. The name becomes the profile id."""
+
+    path = "/qvmws/services/SubscriptionService"
+    setting = "WebServiceURL"
+
+    def answer(self, request):
+        sent = ElementTree.fromstring(request.body).find(".//{*}signInUserRequest")
+        if sent is None or not sent.get("password"):
+            return soap_reply(Element("authenticateResponse", status="false"))
+
+        user = sent.get("userId")
+        say(f"{user} signs in")
+        return soap_reply(Element("authenticateResponse", status="true", profileId=user, userId=user,
+                                  hash=secrets.token_hex(8)))
+
+
+# --------------------------------------------------------------------------------------------------- content library
+
+@dataclass
+class Asset:
+    title: str
+    file_name: str
+    content: bytes
+
+
+def drawing(lines):
+    strokes = "".join(f'<line x1="0" y1="{y}" x2="640" y2="{lines - y}"/>' for y in range(lines))
+    return f'<svg xmlns="http://www.w3.org/2000/svg" stroke="navy">{strokes}</svg>'.encode()
+
+
+class ContentService(Service):
+    """Sessions, categories, search, download and upload. An asset's id is its place in the list, from 1."""
+
+    path = "/damws"
+    setting = "DAMWebServiceURL"
+
+    UNKNOWN_SESSION = "3001"
+    UNKNOWN_OPERATION = "3005"
+    CATEGORIES = b"""<nodes>
+      <node name="All" categoryId="1">
+        <node name="Clipart" categoryId="2" label_en="Clip art"><node name="Sketches" categoryId="3"/></node>
+      </node>
+      <node name="ClipartX1" categoryId="11"><node name="Sketches" categoryId="12" hasAssets="true"/></node>
+    </nodes>"""
+
+    def __init__(self, origin):
+        super().__init__(origin)
+        self.root = self.url
+        self.url = self.root + "/services/DAMSOAP"
+        self.sessions = set()
+        self.uploads = {}
+        self.assets = [
+            Asset("Harbour at dawn", "dawn.svg", drawing(4000)),
+            Asset("Harbour cranes", "cranes.svg", drawing(300)),
+            Asset("Meadow", "meadow.svg", drawing(100)),
+        ]
+
+    def answer(self, request):
+        routes = {"/services/DAMSOAP": self.call, "/categories": lambda _: Reply(self.CATEGORIES),
+                  "/servlet/FileUploader": self.take_file, "/services/FlexService": self.import_asset}
+        return routes.get(request.path, self.send_file)(request)
+
+    def call(self, request):
+        sent = ElementTree.fromstring(request.body).find("{*}Body/*")
+        operation = sent.tag.rpartition("}")[2]
+        answer = Element(operation + "Response")
+        response = SubElement(answer, "response", status="true")
+        if operation == "damProductAuthenticate":
+            self.open_session(response)
+        elif sent.findtext(".//{*}sessionKey") not in self.sessions:
+            self.refuse(response, self.UNKNOWN_SESSION)
+        elif operation == "search":
+            self.search(sent.findtext(".//{*}searchCriteria"), response)
+        elif operation == "addAssetToCategory":
+            say(f"asset {sent.findtext('.//{*}assetId')} is also filed in category {sent.findtext('.//{*}categoryId')}")
+        else:
+            self.refuse(response, self.UNKNOWN_OPERATION)
+        return soap_reply(answer)
+
+    @staticmethod
+    def refuse(response, code):
+        response.set("status", "false")
+        SubElement(response, "error", code=code)
+
+    def open_session(self, response):
+        key = secrets.token_hex(16)
+        self.sessions.add(key)
+        SubElement(response, "sessionKey").text = key
+        SubElement(response, "ttl").text = str(10 * 60 * 1000)
+        SubElement(response, "usernickname").text = "Sketcher"
+        SubElement(response, "url", tag="default").text = self.url
+        SubElement(response, "url", tag="getCategoryXML").text = self.root + "/categories?key=label_<LangCode>"
+
+    def search(self, words, response):
+        found = [asset for asset in self.assets if words.lower() in asset.title.lower()]
+        nodes = SubElement(response, "nodes", totalRecords=str(len(found)))
+        for asset in found:
+            element = SubElement(SubElement(nodes, "multiRef"), "asset")
+            SubElement(element, "title").text = asset.title
+            SubElement(element, "url").text = f"{self.root}/files/{asset.file_name}"
+
+    def send_file(self, request):
+        if parse_qs(request.query).get("sessionKey", [None])[0] not in self.sessions:
+            return Reply(status=HTTPStatus.FORBIDDEN)
+        for asset in self.assets:
+            if request.path == f"/files/{asset.file_name}":
+                return Reply(asset.content, "application/octet-stream")
+        return Reply(status=HTTPStatus.NOT_FOUND)
+
+    def take_file(self, request):
+        form = email.message_from_bytes(f"Content-Type: {request.headers['Content-Type']}\n\n".encode() + request.body)
+        parts = {part.get_param("name", header="Content-Disposition"): part for part in form.walk()}
+        if "sessionKey" not in parts or parts["sessionKey"].get_payload() not in self.sessions:
+            return Reply(status=HTTPStatus.FORBIDDEN)
+        self.uploads[parts["Filedata"].get_filename()] = parts["Filedata"].get_payload(decode=True)
+        return Reply(b"<exogen>done</exogen>")
+
+    def import_asset(self, request):
+        """Makes an asset of a file that was uploaded. The id 0 tells of a failure."""
+        sent = ElementTree.fromstring(request.body)
+        result = Element("importAssetReturn")
+        result.text = "0"
+        if sent.findtext(".//in0") in self.sessions and (name := sent.findtext(".//in1")) in self.uploads:
+            told = {attribute.findtext("label"): attribute.findtext("value") for attribute in sent.iter("attribute")}
+            asset = Asset(told["original_file_name"], name, self.uploads.pop(name))
+            self.assets.append(asset)
+            result.text = str(len(self.assets))
+            say(f"{told['owner_profile_id']} shares {asset.title}, {len(asset.content)} bytes")
+        return soap_reply(result)
+
+
 # -------------------------------------------------------------------------------------------------------- the server
 
-SERVICES = [MessageService]
+SERVICES = [MessageService, AccountService, ContentService]
 
 
 class Handler(BaseHTTPRequestHandler):

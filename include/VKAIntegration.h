@@ -253,6 +253,7 @@ struct IMessagingSystem
 
     // Ends the engine, its windows, its core and its content library, within a few seconds whatever the servers do.
     // Call it on the thread that called Init. Afterwards the sink is not called, and the library may be unloaded.
+    // While it waits for a call of the sink to return, window messages that other threads send are delivered.
     virtual void Release(bool unused) = 0;
 
     // Runs a "vkacmd://" address for a message, as a click on its page would. False when it is no such address.

@@ -12,5 +12,6 @@ extern "C" __declspec(dllexport) int StartApp(IAppStartup* startup)
     ShowSettings(report);
     ShowMessages(report);
     ShowUsageReport(report);
+    ShowContentLibrary(report);
     return report.ExitCode();
 }

@@ -12,3 +12,6 @@ void ShowSettings(Report& report);
 // Messages.cpp
 void ShowMessages(Report& report);
 void ShowUsageReport(Report& report);
+
+// Content.cpp
+void ShowContentLibrary(Report& report);
