@@ -70,7 +70,7 @@ TEST(MessagingSystem, LeavesTheThreadsApartmentAsItFoundIt)
     for (const auto& c : cases)
     {
         std::jthread([&c] {
-            SCOPED_TRACE(testing::Message() << c.hosts.value_or(COINIT(-1)) << ", " << c.inits);
+            SCOPED_TRACE(testing::Message() << (c.hosts ? int{*c.hosts} : -1) << ", " << c.inits);
             ASSERT_TRUE(!c.hosts || CoInitializeEx(nullptr, *c.hosts) == S_OK);
             Owned<CMessagingSystem> engine = CreateMessagingSystem();
             for (int i = 0; i < c.inits; ++i)
