@@ -2,6 +2,8 @@
 
 #include "interfaces/IMessageData.h"
 #include "nvxvka/base/Logger.h"
+#include "nvxvka/core/VKACoreMap.h"
+#include "platform/ResourceString.h"
 
 ComPtr<IVKA_UIBase> CreateUIObject() { return new WVKAMFCUI; }
 
@@ -33,4 +35,17 @@ bool WVKAMFCUI::IsOnline()
 {
     IMessageData* const messageData = m_messageData;
     return messageData && messageData->IsOnline();
+}
+
+WVKACoreBase* WVKAMFCUI::GetMainCore() const noexcept { return m_engine ? m_engine->GetMainCore() : nullptr; }
+
+CString WVKAMFCUI::GetProductTitle() const
+{
+    const WVKACoreBase* const core = GetMainCore();
+    return core ? core->ProductTitle() : WStringEx();
+}
+
+int WVKAMFCUI::MessageBoxFromResource(HWND parent, UINT stringId, UINT type)
+{
+    return ShowMessageBox(parent, LoadResourceString(m_resources.Get(), stringId), GetProductTitle(), type);
 }

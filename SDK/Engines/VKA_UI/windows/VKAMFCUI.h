@@ -38,6 +38,10 @@ protected:
     virtual ~WVKAMFCUI() = default;
 
 private:
+    WVKACoreBase* GetMainCore() const noexcept;
+    CString GetProductTitle() const;
+    int MessageBoxFromResource(HWND parent, UINT stringId, UINT type);
+
     WStringEx m_resourcePath;
     UniqueModule m_resources;
     WVKACoreMap* m_engine = nullptr;
