@@ -2,6 +2,7 @@
 #include "platform/Dom.h"
 #include "platform/FileContents.h"
 #include "platform/Text.h"
+#include "platform/Utf16.h"
 
 #include <algorithm>
 
@@ -15,19 +16,13 @@ constexpr wchar_t kByteOrderMark = 0xFEFF;
 // The code units of a document's bytes, which is enough to read the markup of its prolog.
 std::wstring CodeUnits(std::string_view bytes)
 {
-    const bool littleEndian = bytes.starts_with("\xFF\xFE") || bytes.starts_with(std::string_view("<\0", 2));
-    const bool bigEndian = bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0<", 2));
+    if (std::optional<std::wstring> units = DecodeIfUtf16(bytes))
+        return std::move(*units);
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
 
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!littleEndian && !bigEndian)
-        return {data, data + bytes.size()};
-
-    std::wstring units(bytes.size() / 2, L'\0');
-    for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<wchar_t>(data[2 * i + bigEndian] | data[2 * i + littleEndian] << 8);
-    return units;
+    return {data, data + bytes.size()};
 }
 
 // An encoding such as UTF-7 can spell markup in other bytes, and so hide a declaration from the scan below.

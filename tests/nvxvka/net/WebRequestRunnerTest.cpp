@@ -146,6 +146,31 @@ TEST_F(Runner, DumpsLeaveOutLargePartsAndSecrets)
     EXPECT_EQ(test::ReadBytes(test::Path(L"Temp\\Responseupload.txt")), "<sessionKey>***</sessionKey>");
 }
 
+TEST_F(Runner, NoAnswerShowsASecretInItsDumpWhateverItsEncodingOrSize)
+{
+    const std::string answer = "<sessionKey>s3cret</sessionKey>";
+    const std::string masked = "<sessionKey>***</sessionKey>";
+    std::string littleEndian, bigEndian;
+    for (const char character : answer)
+    {
+        littleEndian += {character, '\0'};
+        bigEndian += {'\0', character};
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {littleEndian, masked},
+        {"\xFF\xFE" + littleEndian, "\xEF\xBB\xBF" + masked},
+        {"\xFE\xFF" + bigEndian, "\xEF\xBB\xBF" + masked},
+        {answer + std::string(16 << 20, ' '), "The answer is too large to be dumped.\r\n"},
+    };
+    test::SetString(HKEY_CURRENT_USER, kKey, L"CommunicationDump", L"Enabled");
+    for (const auto& [body, dump] : cases)
+    {
+        m_server.On("/a", {.body = body});
+        EXPECT_EQ(Execute(Request("a")), kVkaSuccess);
+        EXPECT_EQ(test::ReadBytes(test::Path(L"Temp\\Responsea.txt")).substr(0, 100), dump);
+    }
+}
+
 TEST_F(Runner, DumpsAreSwitchedOnByTheUserOrElseTheMachine)
 {
     const struct

@@ -7,18 +7,26 @@
 #include "nvxvka/base/Registry.h"
 #include "nvxvka/base/System.h"
 #include "platform/FileContents.h"
+#include "platform/Utf16.h"
 
 namespace
 {
-// Masking needs a file in memory. No answer of a service comes near this; a downloaded asset may, and is the user's
-// own.
+// Masking needs a file in memory, and what cannot be masked is not dumped. Only a downloaded asset should be this large.
 constexpr uint64_t kMaxMaskedBytes = 16 << 20;
+constexpr std::string_view kTooLargeNote = "The answer is too large to be dumped.\r\n";
 
 bool IsTooLargeToMask(const wchar_t* path) noexcept
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     return GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
            (data.nFileSizeHigh != 0 || data.nFileSizeLow > kMaxMaskedBytes);
+}
+
+// No secret can be seen in the bytes of UTF-16, so such an answer is dumped as UTF-8.
+std::string MaskedAnswer(std::string_view bytes)
+{
+    const std::optional<std::wstring> text = DecodeIfUtf16(bytes);
+    return text ? ToUtf8(MaskSecrets(*text)) : MaskSecrets(bytes);
 }
 
 std::string WithWindowsLineEnds(std::string_view text)
@@ -78,8 +86,8 @@ void CommunicationDump::CopyResponse(const wchar_t* dumpName, const wchar_t* res
     Guarded([&] {
         const CString dump = JoinPath(m_folder, dumpName);
         if (IsTooLargeToMask(responseFile))
-            CopyFileW(responseFile, dump, FALSE);
+            ReplaceFileContents(dump, kTooLargeNote);
         else if (const std::optional<std::string> bytes = ReadFileContents(responseFile))
-            ReplaceFileContents(dump, MaskSecrets(std::string_view(*bytes)));
+            ReplaceFileContents(dump, MaskedAnswer(*bytes));
     });
 }
