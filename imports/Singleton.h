@@ -18,10 +18,15 @@ struct SingletonState
 template <typename T>
 T& Singleton<T>::GetInstance()
 {
-    const WriteLock lock(SingletonState<T>::lock);
     std::unique_ptr<T>& instance = SingletonState<T>::instance;
+    if (const ReadLock lock(SingletonState<T>::lock); instance)
+        return *instance;
+
+    // Built outside the lock: a constructor may call the host or show a message box, and so come back here.
+    std::unique_ptr<T> built = std::make_unique<T>();
+    const WriteLock lock(SingletonState<T>::lock);
     if (!instance)
-        instance = std::make_unique<T>();
+        instance = std::move(built);
     return *instance;
 }
 

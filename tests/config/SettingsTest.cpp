@@ -174,6 +174,21 @@ TEST_F(Skin, TheNameIsReadOncePerInstance)
     EXPECT_EQ(name, L"Draw & Paint");
 }
 
+TEST_F(Skin, MayBeAskedForWhileItIsBeingRead)
+{
+    // As a window of the host may do while a message box is up.
+    WriteSkinName(kSkin, "Draw Pro");
+    const WAppSkinSettingData* inner = nullptr;
+    NvxConfig::InjectDependencies({[&](CString&) {
+        NvxConfig::InjectDependencies({});
+        inner = &GetAppSkinSettingData();
+        return 0;
+    }});
+    const WAppSkinSettingData& outer = GetAppSkinSettingData();
+    EXPECT_EQ(&outer, inner);
+    EXPECT_EQ(outer.GetAppUIName(), L"Draw Pro");
+}
+
 TEST_F(Skin, AnImageIsTheFirstThatExistsOrTheLastTried)
 {
     const struct

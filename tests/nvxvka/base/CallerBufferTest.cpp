@@ -12,7 +12,7 @@ TEST(CallerBuffer, EachConventionAnswersInItsOwnWay)
     } conventions[] = {
         {CopyReportingLength, "no3 no3 no3 yes3 yes3 "}, {CopyOrMeasure, "yes3 no3 no3 yes3 yes3 "},
         {CopyReportingRoom, "no4 no4 no4 yes4 yes4 "},   {CopyWithRoomToSpare, "no4 no4 no4 no4 yes4 "},
-        {CopyOrAskForRoom, "no4 no4 no4 yes4 yes5 "}, {CopyOrReportLength, "no3 no3 no3 yes4 yes5 "},
+        {CopyOrAskForRoom, "no4 no4 no4 yes4 yes5 "},    {CopyOrReportLength, "no3 no3 no3 yes4 yes5 "},
     };
     for (const auto& convention : conventions)
     {

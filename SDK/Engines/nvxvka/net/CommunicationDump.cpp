@@ -11,7 +11,8 @@
 
 namespace
 {
-// Masking needs a file in memory, and what cannot be masked is not dumped. Only a downloaded asset should be this large.
+// Masking needs a file in memory, and what cannot be masked is not dumped. Only a downloaded asset should be this
+// large.
 constexpr uint64_t kMaxMaskedBytes = 16 << 20;
 constexpr std::string_view kTooLargeNote = "The answer is too large to be dumped.\r\n";
 
