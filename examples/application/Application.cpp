@@ -10,6 +10,7 @@ extern "C" __declspec(dllexport) int StartApp(IAppStartup* startup)
     ShowIdentity(report);
     ShowFolders(report);
     ShowSettings(report);
+    ShowFirstLaunch(report);
     ShowMessages(report);
     ShowUsageReport(report);
     ShowContentLibrary(report);

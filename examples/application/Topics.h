@@ -9,6 +9,9 @@ void ShowIdentity(Report& report);
 void ShowFolders(Report& report);
 void ShowSettings(Report& report);
 
+// FirstLaunch.cpp
+void ShowFirstLaunch(Report& report);
+
 // Messages.cpp
 void ShowMessages(Report& report);
 void ShowUsageReport(Report& report);

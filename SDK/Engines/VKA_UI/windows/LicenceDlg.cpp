@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "resources/Resource.h"
 #include "VKA_UI/browser/Html.h"
+#include "VKA_UI/windows/PageLocation.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ void CLicenceDlg::SetParams(const CString& agreementFile, const CString& title, 
 
 bool CLicenceDlg::OnInitDialog()
 {
-    if (const CString delivered = LocateAsset(L"eula_content"); FileExists(delivered))
+    if (const CString delivered = LocateAsset(GetCore(), L"eula_content"); FileExists(delivered))
         m_agreementFile = delivered;
 
     const bool ticked = m_choice != AutoUpdateChoice::NotAsked && m_choice != AutoUpdateChoice::OptOut;

@@ -1,6 +1,7 @@
 #include "VKA_UI/windows/VKAPageDialog.h"
 
 #include "nvxvka/core/VKACoreBase.h"
+#include "VKA_UI/windows/PageLocation.h"
 
 CVKAPageDialog::CVKAPageDialog(WVKACoreMap* coreMap, WVKACoreBase* core, IMessageData* messageData, UINT templateId,
                                HMODULE resourceModule, HWND parent)
@@ -10,16 +11,9 @@ CVKAPageDialog::CVKAPageDialog(WVKACoreMap* coreMap, WVKACoreBase* core, IMessag
     SetPage(this);
 }
 
-CString CVKAPageDialog::LocateAsset(const wchar_t* name) const
-{
-    WVKACoreBase* const core = GetCore();
-    IWorkflowProvider* const provider = core ? core->GetMessageWorkflow() : nullptr;
-    return provider ? provider->LocateAsset(name) : WStringEx();
-}
-
 void CVKAPageDialog::SetAssetURL(const wchar_t* name, const CString& query)
 {
-    const CString file = LocateAsset(name);
+    const CString file = LocateAsset(GetCore(), name);
     if (!file.IsEmpty())
         SetURL(file + L"?" + query);
 }

@@ -16,10 +16,7 @@ protected:
     CVKAPageDialog(WVKACoreMap* coreMap, WVKACoreBase* core, IMessageData* messageData, UINT templateId,
                    HMODULE resourceModule, HWND parent);
 
-    // The file of one of the core's workflow assets; empty when there is no such asset.
-    CString LocateAsset(const wchar_t* name) const;
-
-    // Makes an asset, with this query, the page to open. Without the asset there is no page, and DoModal fails.
+    // Makes a workflow asset, with this query, the page to open. Without the asset there is none, and DoModal fails.
     void SetAssetURL(const wchar_t* name, const CString& query);
 
     // Asks the host. A command that the host takes has succeeded.

@@ -10,6 +10,7 @@
 #include "resources/Resource.h"
 #include "VKA_UI/browser/Html.h"
 #include "VKA_UI/pages/PageTokens.h"
+#include "VKA_UI/windows/PageLocation.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ bool CVKAWizard::InitWizard(WizardKind kind, unsigned stepIndex, const wchar_t* 
     m_walk.emplace(std::move(walk));
 
     ReadTimeout();
-    const CString container = LocateAsset(L"container");
+    const CString container = LocateAsset(GetCore(), L"container");
     if (container.IsEmpty())
         Log(LogLevel::Normal, L"Error, could not find container");
     SetURL(container);
