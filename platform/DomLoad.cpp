@@ -77,6 +77,14 @@ void ResolveNothing(IXMLDOMDocument* document) noexcept
     document->put_resolveExternals(VARIANT_FALSE);
 }
 
+// Windows unloads a COM library with the last apartment that used it. Documents last longer: they are kept for threads
+// that have ended, and handed to hosts.
+bool PinMsxml() noexcept
+{
+    HMODULE module = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"msxml3.dll", &module);
+}
+
 bool Refuse(const IXMLDOMDocumentPtr& document)
 {
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -96,15 +104,22 @@ bool LoadChecked(const IXMLDOMDocumentPtr& document, std::wstring_view codeUnits
         properties->setProperty(Bstr(L"ProhibitDTD"), Variant(true));
 
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    return (load(&loaded) == S_OK && loaded != VARIANT_FALSE) || Refuse(document);
+    if (load(&loaded) == S_OK && loaded != VARIANT_FALSE)
+        return true;
+
+    // Emptying the document replaces its parse error, so it is done only where MSXML has left something in it.
+    return Dom::Root(document) && Refuse(document);
 }
 } // namespace
 
 IXMLDOMDocument2Ptr Dom::CreateDocument() noexcept
 {
     const auto document = CreateInstance<IXMLDOMDocument2>(kDocumentClass, CLSCTX_ALL);
-    if (document)
-        ResolveNothing(document);
+    if (!document)
+        return nullptr;
+
+    [[maybe_unused]] static const bool pinned = PinMsxml();
+    ResolveNothing(document);
     return document;
 }
 

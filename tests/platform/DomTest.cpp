@@ -46,6 +46,17 @@ TEST(Dom, RefusesDocumentTypesAndBrokenTextsAndKeepsNothing)
     EXPECT_FALSE(Dom::Parse(L"<!DOCTYPE a><a/>"));
 }
 
+TEST(Dom, ADocumentOutlastsTheUnloadingOfMsxml)
+{
+    // What COM on Windows does when the last apartment that used the library ends.
+    const auto document = Dom::Parse(L"<a/>");
+    for (int i = 0; i < 10; ++i)
+        FreeLibrary(GetModuleHandleW(L"msxml3.dll"));
+
+    ASSERT_TRUE(GetModuleHandleW(L"msxml3.dll"));
+    EXPECT_EQ(Dom::Name(Dom::Root(document)), L"a");
+}
+
 TEST(Dom, EditsATreeInsideItsNamespace)
 {
     const auto document = Dom::Parse(L"<list xmlns='urn:x'><item id='1'/>text<item id=''/></list>");
