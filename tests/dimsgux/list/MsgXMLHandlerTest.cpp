@@ -3,7 +3,9 @@
 #include "platform/WorkerThread.h"
 #include "tests/support/EngineLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -46,6 +48,32 @@ TEST_F(MessageList, UnclickedMessagesRankAHundredHigherAndNewerOnesBreakTies)
 
     EXPECT_EQ(Ids(Shown()), "highest clicked106 newest newer older undated clicked100 unranked clicked5 negative");
     EXPECT_EQ(Ids(handler.GetMessages(nullptr, true, nullptr, nullptr, nullptr)), Ids(All()));
+}
+
+TEST_F(MessageList, ClicksInMidSortLeaveTheOrderWhole)
+{
+    constexpr int kCount = 60;
+    test::Messages messages;
+    for (int i = 0; i < kCount; ++i)
+        messages.push_back(Message(std::to_string(i)).With("modified-timestamp", std::to_string(i)));
+    Load(messages);
+
+    const std::jthread clicker([](const std::stop_token& stop) {
+        for (DWORD i = 0; !stop.stop_requested(); ++i)
+            test::SetDword(HKEY_CURRENT_USER,
+                           kTrackerKey + (L"\\msgtracking\\" + std::to_wstring(i % kCount)) + L"\\MsgWnd\\Click",
+                           L"Totals", i / kCount % 2);
+    });
+
+    // Whichever count as clicked, they are two runs from the newest to the oldest.
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<int> ids;
+        for (const IXMLDOMNodePtr& message : Dom::Items(Shown()))
+            ids.push_back(_wtoi(Dom::Attribute(message, L"id")));
+        ASSERT_EQ(ids.size(), messages.size());
+        ASSERT_TRUE(std::is_sorted(std::ranges::is_sorted_until(ids, std::greater()), ids.end(), std::greater()));
+    }
 }
 
 TEST_F(MessageList, OnlyAFilteredListMindsTheTargetingRules)
