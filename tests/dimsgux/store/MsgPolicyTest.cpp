@@ -124,6 +124,17 @@ TEST_F(Policy, AnyNameAndValueIsSavedAndReadBack)
     EXPECT_FALSE(store.SetPolicy(L"option", L"1", L"", PolicyScope::None));
 }
 
+TEST_F(Policy, AValueThatXmlCannotHoldDoesNotSpoilTheFile)
+{
+    Write(userFile, Entry("opt-out", "", "communication_option"));
+    Load(store);
+    EXPECT_FALSE(policy.SetOption(L"option", L"a\x01", false));
+    EXPECT_FALSE(policy.SetOption(L"a\xFFFF", L"1", false));
+    EXPECT_EQ(Saved(L"communication_option"), L"opt-out");
+    EXPECT_TRUE(policy.SetOption(L"other", L"two\nlines \U0001F600", false));
+    EXPECT_EQ(Saved(L"communication_option"), L"opt-out");
+}
+
 TEST_F(Policy, WritingCompletesAnEntryAndReplacesACorruptFile)
 {
     Write(userFile, "<policy type='option'/>");

@@ -211,6 +211,17 @@ TEST(MsgTracker, ANameThatIsNotOneKeyIsNotRecorded)
     EXPECT_FALSE(test::KeyExists(HKEY_CURRENT_USER, kKey + L"\\msg"));
 }
 
+TEST(MsgTracker, ASlashIsAnOrdinaryCharacterOfAName)
+{
+    NVXVKA::WMsgTracker tracker = Messages();
+    tracker.TrackEvent(L"/1", L"CustomData/", L"/View");
+    EXPECT_TRUE(tracker.GetActivityTotal(L"/1", L"CustomData/", L"/View"));
+    EXPECT_FALSE(tracker.GetActivityTotal(L"1", nullptr, L"View"));
+    EXPECT_GT(tracker.BuildRequest().Find(L"source=\"CustomData/\" type=\"/View\" ><![CDATA[ /1-1; ]]>"), 0);
+    tracker.Reset();
+    EXPECT_EQ(tracker.BuildRequest(), Item(L""));
+}
+
 TEST(MsgTracker, AnOldStoreLosesWhatWasPendingAndKeepsItsTotals)
 {
     SetText(L"msgtracking\\1", L"firsttimestamp", L"100");

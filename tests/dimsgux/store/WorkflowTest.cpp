@@ -2,6 +2,7 @@
 #include "dimsgux/store/MessageWorkflow.h"
 #include "dimsgux/store/WorkflowStep.h"
 
+#include "platform/Handle.h"
 #include "tests/dimsgux/store/MarkedMessageData.h"
 #include "tests/support/Printers.h"
 
@@ -135,6 +136,8 @@ TEST_F(Workflows, FilesAreReadOnceForEachFolderAndRetriedUntilThen)
 {
     provider->SetBasePath(test::Path(L"next").c_str());
     EXPECT_EQ(StepNames(L"setup", false), L"");
+    test::WriteBytes(test::Path(L"next\\workflowdef.xml"), "<workflowdefs/>");
+    EXPECT_EQ(StepNames(L"setup", false), L"");
     Install(L"next", kDefinitions);
     EXPECT_EQ(StepNames(L"setup", false), L"untyped;");
 
@@ -142,6 +145,18 @@ TEST_F(Workflows, FilesAreReadOnceForEachFolderAndRetriedUntilThen)
     EXPECT_EQ(StepNames(L"setup", false), L"untyped;");
     provider->SetBasePath(test::Path(L"next").c_str());
     EXPECT_EQ(StepNames(L"setup", false), L"");
+}
+
+TEST_F(Workflows, FilesThatAnotherProgramIsReadingAreFound)
+{
+    const auto open = [this](const wchar_t* name) {
+        return UniqueHandle(
+            CreateFileW(folder + name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    };
+    const UniqueHandle readers[] = {open(L"\\workflowdef.xml"), open(L"\\WorkflowMessages.xml")};
+    ASSERT_TRUE(readers[0] && readers[1]);
+    EXPECT_EQ(provider->LocateAssetNoBase(L"container"), L"ui\\frame.htm");
+    EXPECT_EQ(StepNames(L"setup", false), L"untyped;");
 }
 
 TEST_F(Workflows, NothingIsReadFromTheWorkingFolder)

@@ -8,6 +8,8 @@
 #include "nvxvka/base/XmlHelper.h"
 #include "platform/Owned.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
 #include <iterator>
 #include <new>
@@ -19,21 +21,30 @@ constexpr wchar_t kDefinitionsFile[] = L"workflowdef.xml";
 constexpr wchar_t kDefinitions[] = L"//workflowdefs/workflowdef";
 constexpr wchar_t kStepPages[] = L"//wm:workflowmessages/wm:workflowmessage";
 
+// Not XmlHelper::LoadXmlFile: it misses a file that another program of the suite is reading, or a retrieval copying.
+IXMLDOMDocument2Ptr ReadSharedFile(const CString& path)
+{
+    const IXMLDOMDocument2Ptr document = Dom::ParseFile(path);
+    if (!document)
+        Log(LogLevel::Normal,
+            PathFileExistsW(path) ? L"Error, invalid XML file: %s" : L"Error, XML file could not be found: %s", path);
+    return document;
+}
+
 // A document of the caller's own: from the text that was kept, or else from the file, whose text is then kept.
 IXMLDOMDocument2Ptr LoadOnce(CString& keptXml, const CString& folder, const wchar_t* name)
 {
-    IXMLDOMDocument2Ptr document;
-    if (!keptXml.IsEmpty())
-    {
-        document = Dom::Parse(keptXml);
-        if (document)
-            XmlHelper::SetSelectionNamespaces(document);
-        return document;
-    }
-
-    if (folder.IsEmpty() || !XmlHelper::CreateAndLoadXmlFile(document, JoinPath(folder, name)).Succeeded())
+    if (folder.IsEmpty())
         return nullptr;
-    keptXml = Dom::Xml(Dom::Root(document));
+
+    const IXMLDOMDocument2Ptr document =
+        keptXml.IsEmpty() ? ReadSharedFile(JoinPath(folder, name)) : Dom::Parse(keptXml);
+    if (!document)
+        return nullptr;
+
+    if (keptXml.IsEmpty())
+        keptXml = Dom::Xml(Dom::Root(document));
+    XmlHelper::SetSelectionNamespaces(document);
     return document;
 }
 
@@ -105,6 +116,9 @@ void WMessageWorkflow::SetBasePath(const wchar_t* folder)
 
 IXMLDOMDocument2Ptr WMessageWorkflow::LoadWorkflowDefs()
 {
+    // The two files belong together, so the definitions are not kept while the pages are missing.
+    if (m_stepPagesXml.IsEmpty())
+        m_definitionsXml.Empty();
     return LoadOnce(m_definitionsXml, m_basePath, kDefinitionsFile);
 }
 

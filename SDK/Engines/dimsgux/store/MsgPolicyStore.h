@@ -41,7 +41,7 @@ public:
     // there is a buffer and the value with its terminator does not fit.
     bool GetPolicy(const wchar_t* type, wchar_t* buffer, int* length);
 
-    // False when the file was not saved; the value then holds for this store only.
+    // False when the file was not saved; the value then holds for this store only, unless XML cannot hold it.
     bool SetPolicy(const wchar_t* type, const wchar_t* value, const wchar_t* when, PolicyScope scope);
     bool SetPolicyScoped(const wchar_t* type, const wchar_t* value, bool machineWide);
 

@@ -8,7 +8,6 @@
 #include "dimsgux/store/MsgTracker.h"
 
 #include "nvxvka/base/Escape.h"
-#include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
 
 #include <algorithm>
@@ -39,6 +38,9 @@ bool IsKeyName(const CString& name)
     return !text.empty() && text.size() <= kLongestKeyName && std::ranges::none_of(text, isRefused);
 }
 
+// Not JoinPath: to the registry a slash is part of the name.
+CString KeyPath(const CString& parent, const CString& name) { return parent + L'\\' + name; }
+
 bool IsSourceName(const CString& name) { return IsKeyName(name) && !EqualsNoCase(name, kCustomData); }
 
 bool HasActivity(HKEY events, const CString& messageId, const CString& source, const CString& type)
@@ -47,7 +49,8 @@ bool HasActivity(HKEY events, const CString& messageId, const CString& source, c
         return false;
 
     const auto hasTotal = [&](const CString& from) {
-        return IsSourceName(from) && RegReadDWord(events, JoinPath(messageId, from, type), kTotals).value_or(0) > 0;
+        return IsSourceName(from) &&
+               RegReadDWord(events, KeyPath(messageId, KeyPath(from, type)), kTotals).value_or(0) > 0;
     };
     return source.IsEmpty() ? std::ranges::any_of(SubKeyNames(OpenKey(events, messageId).Get()), hasTotal)
                             : hasTotal(source);
@@ -133,15 +136,15 @@ void WMsgTracker::TrackEvent(const wchar_t* messageId, const wchar_t* source, co
 {
     if (!IsKeyName(messageId) || !IsSourceName(source) || !IsKeyName(type))
         return;
-    const UniqueKey message = CreateStore(JoinPath(kEvents, messageId));
+    const UniqueKey message = CreateStore(KeyPath(kEvents, messageId));
     if (!message)
         return;
 
     const StoreLock lock;
     if (RegQueryExpandedValue(message.Get(), kFirstTimestamp).IsEmpty())
         RegSetStringValue(message.Get(), L"", kFirstTimestamp, std::to_wstring(std::time(nullptr)));
-    Increment(message.Get(), JoinPath(source, type), kCount);
-    Increment(message.Get(), JoinPath(source, type), kTotals);
+    Increment(message.Get(), KeyPath(source, type), kCount);
+    Increment(message.Get(), KeyPath(source, type), kTotals);
     Increment(message.Get(), L"", kTotals);
 }
 
@@ -162,7 +165,7 @@ void WMsgTracker::SetCustomData(const wchar_t* messageId, const wchar_t* name, c
 {
     if (!IsKeyName(messageId))
         return;
-    if (const UniqueKey message = CreateStore(JoinPath(kEvents, messageId)))
+    if (const UniqueKey message = CreateStore(KeyPath(kEvents, messageId)))
     {
         const StoreLock lock;
         RegSetStringValue(message.Get(), kCustomData, name, value);
@@ -200,7 +203,7 @@ WMsgTracker::Record WMsgTracker::ReadRecord(HKEY message)
         std::ranges::sort(types);
         for (const std::wstring& type : types)
         {
-            if (const std::optional<DWORD> count = RegReadDWord(message, JoinPath(source, type), kCount))
+            if (const std::optional<DWORD> count = RegReadDWord(message, KeyPath(source, type), kCount))
                 record.counts.push_back({source, type, *count});
         }
     }
@@ -290,7 +293,7 @@ void WMsgTracker::ClearRecord(HKEY message, const Record& reported)
     for (const PendingCount& pending : reported.counts)
     {
         if (pending.count > 0)
-            Subtract(message, JoinPath(pending.source, pending.type), kCount, pending.count);
+            Subtract(message, KeyPath(pending.source, pending.type), kCount, pending.count);
     }
 }
 
@@ -298,7 +301,7 @@ void WMsgTracker::Reset()
 {
     for (const auto& [id, record] : std::exchange(m_records, {}))
     {
-        if (const UniqueKey message = OpenStore(JoinPath(kEvents, id), KEY_READ | KEY_WRITE))
+        if (const UniqueKey message = OpenStore(KeyPath(kEvents, id), KEY_READ | KEY_WRITE))
             ClearRecord(message.Get(), record);
     }
 }

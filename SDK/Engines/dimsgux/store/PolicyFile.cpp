@@ -27,6 +27,14 @@ void PutEntry(IXMLDOMDocument* document, const PolicyEntry& entry)
     Dom::SetAttribute(element, L"when", entry.when.value_or(CString()));
     Dom::SetAttribute(element, L"timestamp", entry.timestamp);
 }
+
+// MSXML saves a control character as it is and then cannot read the file, which would lose every option in it.
+bool CanBeReadBack(const PolicyEntry& entry)
+{
+    const IXMLDOMDocument2Ptr trial = Dom::Parse(L"<policylist/>");
+    PutEntry(trial, entry);
+    return Dom::Parse(Dom::Xml(trial)) != nullptr;
+}
 } // namespace
 
 bool PolicyEntry::IsNewerThan(const PolicyEntry& other) const
@@ -90,6 +98,9 @@ std::vector<PolicyEntry> PolicyFile::Find(const CString& type) const
 bool PolicyFile::Write(const PolicyEntry& entry)
 {
     return Guarded(false, [&] {
+        if (!CanBeReadBack(entry))
+            return false;
+
         // Read afresh, so that what other processes have set meanwhile is kept.
         const IXMLDOMDocument2Ptr document = ReadDocument();
         m_unsaved[entry.type] = entry;

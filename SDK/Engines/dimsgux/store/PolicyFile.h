@@ -32,6 +32,7 @@ public:
 
     // Puts the entry in place of the option's first, in the file as it is now. When the file cannot be saved the entry
     // holds for this object all the same, and is saved with the next one unless the file has got a newer one by then.
+    // An entry that XML cannot hold is refused outright.
     bool Write(const PolicyEntry& entry);
 
 private:
