@@ -13,7 +13,7 @@ SIZES = (16, 20, 24, 32, 48, 64)
 UNITS = 16
 
 SLATE, BLUE, STEEL = (0x3C, 0x4A, 0x5A), (0x0A, 0x6E, 0xD1), (0x6B, 0x75, 0x80)
-GOLD, BROWN = (0xE3, 0xA5, 0x21), (0x5E, 0x43, 0x08)
+GOLD, BROWN, SILVER = (0xE3, 0xA5, 0x21), (0x5E, 0x43, 0x08), (0xB8, 0xBE, 0xC6)
 
 
 def stroke(x1, y1, x2, y2, width):
@@ -47,8 +47,10 @@ BACK = union(stroke(3, 8, 13, 8, 2), stroke(3, 8, 7.5, 3.5, 2), stroke(3, 8, 7.5
 PICTURES = {
     "Back": [(SLATE, BACK)],
     "BackHot": [(BLUE, BACK)],
+    "BackDisabled": [(SILVER, BACK)],
     "Forward": [(SLATE, mirrored(BACK))],
     "ForwardHot": [(BLUE, mirrored(BACK))],
+    "ForwardDisabled": [(SILVER, mirrored(BACK))],
     "Padlock": [
         (STEEL, outline(rounded_box(5, 2, 11, 12, 3), 1.6)),
         (GOLD, rounded_box(3, 7, 13, 15, 1.5)),

@@ -16,6 +16,7 @@ class CZirJobInfo
 public:
     // The download manager has further states, which mean nothing here.
     static constexpr int kStateUnknown = -1;
+    static constexpr int kStateNotBegun = 0;
     static constexpr int kStateAwaitingResumption = 2;
     static constexpr int kStateInstalled = 3;
 

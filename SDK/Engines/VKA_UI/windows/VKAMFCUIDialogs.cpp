@@ -88,17 +88,6 @@ int WVKAMFCUI::ShowVKADialog(const wchar_t* page, INT_PTR& modalResult, WVKACore
     return result;
 }
 
-int WVKAMFCUI::VKAHtmlBrowse(const wchar_t* /*url*/, unsigned /*height*/, unsigned /*width*/, INT_PTR& /*modalResult*/,
-                             WVKACoreBase* core, HWND /*parent*/)
-{
-    return core ? kVkaNotShown : kVkaSystemError;
-}
-
-int WVKAMFCUI::ShowBrowserWindow(const BrowserWindowRequest& /*request*/, INT_PTR& /*modalResult*/)
-{
-    return kVkaNotShown;
-}
-
 int WVKAMFCUI::ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type)
 {
     int result = IDABORT;

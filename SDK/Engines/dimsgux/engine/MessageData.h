@@ -27,6 +27,10 @@ public:
     void SetBackgroundRetrieval(bool on) override;
     XmlResult SendRequest(const RequestOptions& options) override { return m_client->SendRequest(options, this); }
     bool IsRequestRunning() override;
+
+    // Whether the retrieval that was last asked for has brought the server's answer into the cache.
+    bool HasRetrievalSucceeded() const noexcept { return *m_retrievalSucceeded; }
+
     bool SetOnline(bool online) override { return Handler().SetOnline(online); }
     bool IsOnline() override;
 
@@ -91,6 +95,7 @@ private:
     std::atomic<CVKAPrivilegeCore*> m_core = nullptr; // owned, and set once
     std::atomic<bool> m_backgroundRetrieval = true;
     std::atomic<bool> m_autoUpdateAllowed = true;
+    const std::shared_ptr<std::atomic<bool>> m_retrievalSucceeded = std::make_shared<std::atomic<bool>>();
 
     // Guards what follows, and is never held during a wait.
     std::mutex m_retrievalMutex;

@@ -58,13 +58,13 @@ bool WaitUntilOnline(CMsgUtil& client)
 }
 
 // The listener is only passed on: it may be gone, which the client knows.
-void RetrievalThreadProc(CMsgUtil& client, IMessageData* listener, bool autoUpdate)
+void RetrievalThreadProc(CMsgUtil& client, IMessageData* listener, bool autoUpdate, std::atomic<bool>& succeeded)
 {
     client.WaitForConnectivityCheck(kThreadConnectivityWaitMs);
     if (!WaitUntilOnline(client) || ThisWorker::StopRequested())
         return;
 
-    client.SendRequest({.autoUpdate = autoUpdate}, listener);
+    succeeded = client.SendRequest({.autoUpdate = autoUpdate}, listener).Succeeded();
     client.StartTrackingThread();
 }
 } // namespace
@@ -115,14 +115,16 @@ void CMessageData::SetAutoUpdateAllowed(bool allowed) noexcept
 void CMessageData::StartRetrieval(WorkerThread::Priority priority, std::optional<MessageTypeFilter> filter)
 {
     const std::lock_guard lock(m_retrievalMutex);
+    *m_retrievalSucceeded = false;
     if (m_shutDown || m_retrievalThread.IsRunning() || CMsgUtil::IsRequestRunning())
         return;
 
     if (filter)
         m_client->SetRequestKind(*filter);
     m_retrievalThread.Start(
-        [client = m_client, listener = this, autoUpdate = m_autoUpdateAllowed.load()] {
-            Guarded([&] { RetrievalThreadProc(*client, listener, autoUpdate); });
+        [client = m_client, listener = this, autoUpdate = m_autoUpdateAllowed.load(),
+         succeeded = m_retrievalSucceeded] {
+            Guarded([&] { RetrievalThreadProc(*client, listener, autoUpdate, *succeeded); });
         },
         priority);
 }

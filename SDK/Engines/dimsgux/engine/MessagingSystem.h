@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloads/jobs/ZirTrigger.h"
 #include "interfaces/HostSink.h"
 #include "interfaces/IMessageData.h"
 #include "interfaces/IPrivateMessagingSystem.h"
@@ -107,7 +108,6 @@ public:
     void SetMsgRotation(bool on) override;
     int ShowArchiveDialog(HWND parent, const wchar_t* category, const wchar_t* messageIds,
                           const wchar_t* title) override;
-    void ShowOptInOutDialog(HWND parent) override;
     bool IsResourceCenterScheduled(unsigned trigger) override;
     int InvokeResourceCenter(const wchar_t* parameters, unsigned trigger, HWND parent) override;
 
@@ -116,7 +116,8 @@ public:
     bool HasPushMessage(unsigned trigger, unsigned mode) override;
     int InvokePushMessage(unsigned trigger, unsigned mode, HWND parent) override;
 
-    // Updates and pending installs: MessagingSystemUpdates.cpp.
+    // The user's options, updates and pending installs: MessagingSystemUpdates.cpp.
+    void ShowOptInOutDialog(HWND parent) override;
     bool CheckForUpdates(HWND parent) override;
     int RunPendingInstalls(unsigned trigger, HWND parent) override;
     int GetZIRJobState(const wchar_t* jobName) override;
@@ -145,6 +146,21 @@ private:
 
     // The file that the expression finds in the message; empty when there is none inside the list's folder.
     CString GetMessageContentLocalPath(IXMLDOMNode* message, const wchar_t* expression);
+
+    // The steps of CheckForUpdates. The first answers whether the check is to go on.
+    bool WaitForRequest(HWND parent);
+    void WarnOfNoConnection(HWND parent);
+
+    // The steps of RunPendingInstalls, which need the main core. Sorting deletes the records of jobs whose message no
+    // longer applies. A job has no path unless its file exists.
+    using JobNames = std::vector<CString>;
+    struct PendingJobs;
+    PendingJobs SortPendingJobs(ZirTrigger trigger);
+    int LaunchChosenJobs(const JobNames& jobs, ZirTrigger trigger, HWND parent);
+    JobNames SelectJobsToLaunch(const JobNames& jobs, ZirTrigger trigger) const;
+    std::optional<CString> GetJobParamsPath(const CString& job) const;
+    int LaunchZIRForID(const CString& job, ZirTrigger trigger);
+    int LaunchZIRForIDs(const JobNames& jobs, ZirTrigger trigger);
 
     // The walk goes on from where the last run left it.
     void CreateMessageSequencer();

@@ -23,8 +23,6 @@ void CMessagingSystem::SetMsgRotation(bool) {}
 
 int CMessagingSystem::ShowArchiveDialog(HWND, const wchar_t*, const wchar_t*, const wchar_t*) { return 0; }
 
-void CMessagingSystem::ShowOptInOutDialog(HWND) {}
-
 bool CMessagingSystem::IsResourceCenterScheduled(unsigned) { return false; }
 
 int CMessagingSystem::InvokeResourceCenter(const wchar_t*, unsigned, HWND) { return kVkaFailure; }

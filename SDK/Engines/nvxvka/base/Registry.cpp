@@ -7,6 +7,8 @@
 
 namespace
 {
+constexpr wchar_t kLicensesKey[] = L"Software\\Nuvix\\VKA\\Licenses\\";
+constexpr wchar_t kTrayExclude[] = L"TrayExclude";
 constexpr DWORD kStringBytes = 4096;
 constexpr DWORD kExpandedRoom = 4096;
 constexpr DWORD kQueryNameRoom = 2048;
@@ -250,5 +252,10 @@ WStringEx GetServerDataQueryString(const CString& productKey)
 
 bool LicenseRegistry::GetTrayExclude(const CString& productId)
 {
-    return RegReadDWord64(HKEY_CURRENT_USER, L"Software\\Nuvix\\VKA\\Licenses\\" + productId, L"TrayExclude") == 1U;
+    return RegReadDWord64(HKEY_CURRENT_USER, kLicensesKey + productId, kTrayExclude) == 1U;
+}
+
+bool LicenseRegistry::SetTrayExclude(const CString& productId, bool excluded)
+{
+    return RegSetDWordValue(HKEY_CURRENT_USER, kLicensesKey + productId, kTrayExclude, excluded ? 1 : 0);
 }

@@ -65,4 +65,5 @@ namespace LicenseRegistry
 {
 // Whether the user has left this product out of the update helper's checks.
 bool GetTrayExclude(const CString& productId);
+bool SetTrayExclude(const CString& productId, bool excluded);
 } // namespace LicenseRegistry

@@ -114,6 +114,9 @@ public:
     bool IsDownloadSignInRequired(CZirParamHandler* handler, const ZirJobSource& job) override;
     const HANDLE* GetZIRHandle() override;
 
+    // Starts the download manager that lies beside this library, without waiting, and answers whether it has started.
+    bool StartZIREXE(const wchar_t* commandLine);
+
     // These block until the account service has answered. A refusal leaves the account as it was.
     int SignInUser(const wchar_t* userId, const wchar_t* password, int* errorCode) override;
     bool AuthenticateProfile(const Credentials& credentials, int* errorCode);
@@ -148,6 +151,7 @@ private:
     WStringEx WebSite() const;
 
     bool PrepareJob(CZirParamHandler* handler, const wchar_t* baseKey, const ZirJobSource& job);
+    void KeepProcess(UniqueHandle process);
 
     CVKAOnlineWebServices* ServicesForProduct();
     CVKAAccountInfo Account() const;

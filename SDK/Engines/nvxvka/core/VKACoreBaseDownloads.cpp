@@ -44,8 +44,23 @@ int WVKACoreBase::LaunchZIREXE(const wchar_t* folder, const wchar_t* commandLine
 {
     UniqueHandle process;
     const int result = ::LaunchZIREXE(folder, commandLine, wait, &process);
-    const HANDLE started = process.Get();
+    KeepProcess(std::move(process));
+    return result;
+}
 
+bool WVKACoreBase::StartZIREXE(const wchar_t* commandLine)
+{
+    constexpr bool kWait = false;
+    UniqueHandle process;
+    ::LaunchZIREXE(DownloadManagerFolder(), commandLine, kWait, &process);
+    const bool started = static_cast<bool>(process);
+    KeepProcess(std::move(process));
+    return started;
+}
+
+void WVKACoreBase::KeepProcess(UniqueHandle process)
+{
+    const HANDLE started = process.Get();
     std::unique_lock lock(m_mutex);
     // The last slot stays null, to end the list.
     if (process && m_processes.size() < kProcessSlots - 1)
@@ -58,7 +73,6 @@ int WVKACoreBase::LaunchZIREXE(const wchar_t* folder, const wchar_t* commandLine
 
     Log(LogLevel::Verbose, L"WVKACoreBase::LaunchZIREXE - prochandle: 0x%X - m_procHandle: 0x%X",
         HandleToULong(started), HandleToULong(first));
-    return result;
 }
 
 const HANDLE* WVKACoreBase::GetZIRHandle()

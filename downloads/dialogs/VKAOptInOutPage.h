@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dimsgux/store/MsgPolicy.h"
+#include "VKA_UI/pages/VKAPage.h"
+
+// A check box of the opt-in page: the name of its input and of its stored parameter, and the option that it stands for.
+struct OptInBox
+{
+    const wchar_t* name;
+    const wchar_t* option;
+};
+
+inline constexpr OptInBox kOptInBoxes[] = {
+    {L"allmsgschbx", PolicyOption::kCommunication},
+    {L"autoupdateschbx", PolicyOption::kAutoUpdate},
+};
+
+// The page of COptInOutDlg. Its script stores the user's choices with "StoreParam", and "Continue" applies those that
+// it has stored.
+class CVKAOptInOutPage final : public CVKAPage
+{
+public:
+    CVKAOptInOutPage(WVKACoreMap* coreMap, IVKAHTMLDialog* dialog) noexcept : CVKAPage(coreMap, dialog, nullptr) {}
+
+    bool OnVKACommand(const VkaCommand& command, IWebBrowser2* frame) override;
+
+private:
+    // Both answer whether a choice was made and saved.
+    bool ApplyCheckbox(const wchar_t* name, const wchar_t* option) const;
+    bool ApplyUpdateHelperOption() const;
+
+    void CountFeature(const CString& name) const;
+};
