@@ -5,6 +5,7 @@
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/TextHelpers.h"
+#include "platform/HttpSession.h"
 
 Owned<IDAM> CDAM::Create(WVKACoreMap& cores, std::shared_ptr<IPrivateMessagingSystem> owner, IVKACommandSink* sink)
 {
@@ -36,7 +37,12 @@ eVKA_FUNCTIONS_RETURN CDAM::Host::OnUploadProgress(int percent, long assetId)
 
 eVKA_FUNCTIONS_RETURN CDAM::Host::OnDownloadProgress(int percent)
 {
-    return static_cast<eVKA_FUNCTIONS_RETURN>(sink.OnDownloadProgress(percent));
+    const int answer = sink.OnDownloadProgress(percent);
+
+    // No answer stops a download, and one that runs on the host's own thread has no worker to stop.
+    if (released && percent >= 0 && percent < kTransferComplete)
+        throw HttpError(ERROR_INTERNET_OPERATION_CANCELLED);
+    return static_cast<eVKA_FUNCTIONS_RETURN>(answer);
 }
 
 // The host may release the engine from its sink, in the middle of the work. So this object, and the apartment that its

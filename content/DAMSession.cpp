@@ -61,6 +61,10 @@ void CDAM::ResolveIdentity(WVKACoreBase& mainCore)
     const std::vector<WVKACoreBase*> cores = m_cores.GetAllCores();
     const auto subscribed = std::ranges::find_if(cores, [&](WVKACoreBase* core) { return ResolveSubscription(*core); });
     m_bProductMode = subscribed == cores.end();
+
+    // An answer without a nickname leaves the one that there is, which must not be another user's.
+    if (m_authInfo.GetProfileId() != m_strProfileId)
+        m_authInfo.SetUserNickname({});
     m_authInfo.SetProfileId(m_strProfileId);
     m_authInfo.SetSubscriptionId(m_bProductMode ? CString() : m_strSubscriptionId);
     m_authInfo.SetLicenseId(m_bProductMode ? m_strProductLicenseId : m_strLicenseId);

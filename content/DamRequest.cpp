@@ -33,7 +33,7 @@ DamArguments DamArguments::Of(const CDamAuthenticationInfo& session)
 
 DamArguments& DamArguments::Text(const wchar_t* name, const CString& value)
 {
-    m_xml += Element(name, EscapeXmlText(value));
+    m_xml += Element(name, EscapeXmlValue(value));
     return *this;
 }
 

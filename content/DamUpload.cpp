@@ -78,7 +78,7 @@ CString BuildUploadAttributes(const CString& path, const CDamAuthenticationInfo&
     {
         xml += FormatText(L"<attribute>\n<label type=\"soapenc:string\">%s</label>\n"
                           L"<value type=\"soapenc:%s\">%s</value>\n</attribute>\n",
-                          attribute.label, attribute.type, EscapeXmlText(attribute.value));
+                          attribute.label, attribute.type, EscapeXmlValue(attribute.value));
     }
     return xml;
 }
@@ -112,7 +112,7 @@ CString BuildImportAssetEnvelope(const CString& uploadName, const CString& path,
                    LR"(<in4 SOAP-ENC:arrayType="tns1:LabelValueBean[]" xsi:type="SOAP-ENC:Array" )"
                    LR"(xmlns:SOAP-ENC="%s" xmlns:tns1="%s">)"
                    L"\n%s</in4>",
-                   EscapeXmlText(session.GetSessionKey()), EscapeXmlText(uploadName), categoryId,
+                   EscapeXmlValue(session.GetSessionKey()), EscapeXmlValue(uploadName), categoryId,
                    kSoapEncodingNamespace, Addresses::kImportBeanNamespace, BuildUploadAttributes(path, session));
 
     return FormatText(LR"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="%s" xmlns:xsd="%s" xmlns:xsi="%s">)"

@@ -4,6 +4,7 @@
 #include "content/DamOperations.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/XmlHelper.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 
@@ -99,13 +100,13 @@ eVKA_FUNCTIONS_RETURN ParseAuthenticationResponse(IXMLDOMNode* response, CDamAut
 
 void CVKADAMWebServices::StopWorkers() noexcept
 {
-    // All are asked before any is waited for, so that they share the time.
     for (const auto& worker : m_workers)
         worker->StopThread(0);
 
+    // A worker may be inside the host's sink, and that may be waiting for this very thread.
     const ULONGLONG deadline = GetTickCount64() + kStopWorkersMs;
-    for (const auto& worker : m_workers)
-        worker->StopThread(static_cast<DWORD>(deadline - std::min(deadline, GetTickCount64())));
+    while (std::ranges::any_of(m_workers, &CVKAWebRequestRunner::IsRunning) && GetTickCount64() < deadline)
+        DeliverSentMessages();
     m_workers.clear();
 }
 

@@ -9,6 +9,8 @@
 // How a URL carries the session key.
 inline constexpr wchar_t kSessionKeyParameter[] = L"?sessionKey=";
 
+inline constexpr int kTransferComplete = 100; // percent
+
 // Told the percentage sent, or -1 for a failure, with an asset id of 0; and at last 100 with the new asset's id.
 using UploadCallback = std::function<eVKA_FUNCTIONS_RETURN(int percent, long assetId)>;
 
@@ -95,6 +97,7 @@ private:
     eVKA_FUNCTIONS_RETURN LoadCategories(bool refresh, IXMLDOMDocumentPtr& categories);
     IXMLDOMNodePtr GetCategoryNodes(const Session& session);
 
+    bool IsSameUserActionQuery(const DamUserActionQuery& query) const { return m_lastSearch.Compare(query); }
     eVKA_FUNCTIONS_RETURN GetAllActionAssets(const DamUserActionQuery& query, const Session& session);
     eVKA_FUNCTIONS_RETURN SearchByUserActionBatch(const DamUserActionQuery& query, const Session& session);
 

@@ -57,6 +57,24 @@ eVKA_FUNCTIONS_RETURN CopyCategoryDocument(IXMLDOMDocument* shown, IXMLDOMDocume
         return kVkaBufferTooSmall;
     return Dom::SelectNode(source, L"//nodes/node") ? kVkaSuccess : kVkaElementMissing;
 }
+
+eVKA_FUNCTIONS_RETURN ParseCategoryXMLResponse(IXMLDOMDocument* categories, wchar_t* buffer, size_t* size)
+{
+    const NVXVKA::CVKAPerformanceLogger reading(L"DWS_PG");
+    return CopyCategoryDocument(categories, categories, buffer, size);
+}
+
+eVKA_FUNCTIONS_RETURN ParseCategoryTreeResponse(const IXMLDOMDocumentPtr& categories, bool localized,
+                                                const CString& labelKey, wchar_t* buffer, size_t* size,
+                                                CDamAuthenticationInfo& session)
+{
+    const NVXVKA::CVKAPerformanceLogger reading(L"DWS_PGM");
+    const IXMLDOMNodePtr root = Dom::Root(categories);
+    if (buffer)
+        RecordRootCategories(root, session);
+    return CopyCategoryDocument(localized ? BuildLocalizedCategoryTree(root, labelKey) : categories, categories, buffer,
+                                size);
+}
 } // namespace
 
 eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetCategoryXML(const CString& url, wchar_t* buffer, size_t* size,
@@ -70,8 +88,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetCategoryXML(const CString& url, wch
     if (const eVKA_FUNCTIONS_RETURN loaded = LoadCategories(true, categories); loaded != kVkaSuccess)
         return loaded;
 
-    const NVXVKA::CVKAPerformanceLogger reading(L"DWS_PG");
-    return CopyCategoryDocument(categories, categories, buffer, size);
+    return ParseCategoryXMLResponse(categories, buffer, size);
 }
 
 eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetCategoryTree(const CString& url, bool localized, wchar_t* buffer,
@@ -85,12 +102,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetCategoryTree(const CString& url, bo
     if (const eVKA_FUNCTIONS_RETURN loaded = LoadCategories(IsCategoryCacheDue(), categories); loaded != kVkaSuccess)
         return loaded;
 
-    const NVXVKA::CVKAPerformanceLogger reading(L"DWS_PGM");
-    const IXMLDOMNodePtr root = Dom::Root(categories);
-    if (buffer)
-        RecordRootCategories(root, session);
-    return CopyCategoryDocument(localized ? BuildLocalizedCategoryTree(root, LabelKeyOf(url)) : categories, categories,
-                                buffer, size);
+    return ParseCategoryTreeResponse(categories, localized, LabelKeyOf(url), buffer, size, session);
 }
 
 // False, with nothing created, when the ids do not make a plain path.

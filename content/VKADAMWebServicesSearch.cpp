@@ -22,6 +22,26 @@ eVKA_FUNCTIONS_RETURN ParseSearchResponse(IXMLDOMNode* response, const CDamAuthe
         *total = records;
     return kVkaSuccess;
 }
+
+eVKA_FUNCTIONS_RETURN ParseAssetDataResponse(IXMLDOMNode* response, const CDamAuthenticationInfo& session)
+{
+    FilterAssetCategoryPaths(session, Dom::SelectNode(response, L"nodes/multiRef/asset"));
+    return kVkaSuccess;
+}
+
+eVKA_FUNCTIONS_RETURN ParseActionAssetsResponse(IXMLDOMNode* response, const DamUserActionQuery& query,
+                                                DamSearchResult& search)
+{
+    const unsigned total = TotalRecordsOf(response);
+    std::vector<CString> ids;
+    if (total != 0)
+    {
+        for (const IXMLDOMNodePtr& item : Dom::SelectNodes(response, L"assetIds/items"))
+            ids.push_back(Dom::Text(item));
+    }
+    search.Set(query, total, std::move(ids));
+    return kVkaSuccess;
+}
 } // namespace
 
 eVKA_FUNCTIONS_RETURN CVKADAMWebServices::Search(const CString& searchCriteria, int sortOrder, int vkaExclude,
@@ -69,10 +89,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetAssetData(const CString& assetId, c
     const DamArguments arguments = DamArguments::Of(session)
                                        .Text(L"entitlementEntitled", session.BuildEntitlementJSON())
                                        .Text(L"assetId", assetId);
-    const auto read = [&](IXMLDOMNode* response) {
-        FilterAssetCategoryPaths(session, Dom::SelectNode(response, L"nodes/multiRef/asset"));
-        return kVkaSuccess;
-    };
+    const auto read = [&](IXMLDOMNode* response) { return ParseAssetDataResponse(response, session); };
     return CallSOAPMethod(DamOperations::kGetAssetData, DamCaller::Of(session), arguments, read, result);
 }
 
@@ -81,7 +98,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::SearchByUserAction(const DamUserAction
                                                              IXMLDOMDocumentPtr* result)
 {
     const NVXVKA::CVKAPerformanceLogger call(L"DWS_SCBUA");
-    const bool isNew = !m_lastSearch.Compare(query);
+    const bool isNew = !IsSameUserActionQuery(query);
     eVKA_FUNCTIONS_RETURN status = isNew ? GetAllActionAssets(query, session) : kVkaSuccess;
     if (status == kVkaSuccess)
     {
@@ -113,17 +130,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::GetAllActionAssets(const DamUserAction
                                        .Text(L"searchCriteria", query.searchCriteria)
                                        .Items(L"fieldNames", names)
                                        .Items(L"fieldValues", values);
-    const auto read = [&](IXMLDOMNode* response) {
-        const unsigned total = TotalRecordsOf(response);
-        std::vector<CString> ids;
-        if (total != 0)
-        {
-            for (const IXMLDOMNodePtr& item : Dom::SelectNodes(response, L"assetIds/items"))
-                ids.push_back(Dom::Text(item));
-        }
-        m_lastSearch.Set(query, total, std::move(ids));
-        return kVkaSuccess;
-    };
+    const auto read = [&](IXMLDOMNode* response) { return ParseActionAssetsResponse(response, query, m_lastSearch); };
     return CallSOAPMethod(DamOperations::kGetAllActionAssets, DamCaller::Of(session), arguments, read);
 }
 

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int kComplete = 100;
-
 CString WithoutLastSegment(const CString& url) { return url.Left(std::max(url.ReverseFind(L'/'), 0)); }
 
 std::unique_ptr<CVKAWebRequest> PostRequest(const wchar_t* name, const CString& url)
@@ -94,14 +92,14 @@ std::unique_ptr<CVKAWebRequest> CVKADAMWebServices::UploadAsset(const CString& p
     upload->SetResponseHandler(ParseFileUploadResponse);
 
     // The percentages are the file's, so of the import the caller hears only a failure.
-    auto import = PostRequest(L"UploadAsset", servicesURL + L"/FlexService");
-    import->SetBody(BuildImportAssetEnvelope(uploadName, path, categoryId, session));
-    import->SetProgressHandler([info](int percent) { return percent < 0 ? info->OnProgress(percent) : kVkaSuccess;
-});
-import->SetResponseHandler(ParseImportAssetResponse, info);
+    auto importAsset = PostRequest(L"UploadAsset", servicesURL + L"/FlexService");
+    importAsset->SetBody(BuildImportAssetEnvelope(uploadName, path, categoryId, session));
+    importAsset->SetProgressHandler(
+        [info](int percent) { return percent < 0 ? info->OnProgress(percent) : kVkaSuccess; });
+    importAsset->SetResponseHandler(ParseImportAssetResponse, info);
 
-upload->SetNext(std::move(import));
-return upload;
+    upload->SetNext(std::move(importAsset));
+    return upload;
 }
 
 eVKA_FUNCTIONS_RETURN CVKADAMWebServices::ParseImportAssetResponse(const wchar_t* responseFile, void* context)
@@ -117,7 +115,7 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::ParseImportAssetResponse(const wchar_t
     if (!assetId.IsEmpty())
     {
         UploadInfo& info = *static_cast<UploadInfo*>(context);
-        info.callback(kComplete, _wtol(assetId));
+        info.callback(kTransferComplete, _wtol(assetId));
 
         // The asset exists, whatever becomes of this.
         Guarded([&] { info.services.AddAssetToMirrorCategory(_wtoi(assetId), info.categoryId, info.session); });
@@ -151,14 +149,15 @@ eVKA_FUNCTIONS_RETURN CVKADAMWebServices::DownloadFile(const CString& url, const
 
     auto request = std::make_unique<CVKAWebRequest>(L"DownloadFile");
     request->SetURL(fullURL);
+    request->SetBypassCache(true); // it would keep the session key on disk
     request->SetDeleteResponseFile(false);
     request->SetResponseFile(*target);
 
     // The caller hears of completion only when the file is in its place, and then also if no length was announced.
     request->SetProgressHandler(
-        [callback](int percent) { return percent < kComplete ? callback(percent) : kVkaSuccess; });
+        [callback](int percent) { return percent < kTransferComplete ? callback(percent) : kVkaSuccess; });
     request->SetResponseHandler([callback](const wchar_t*, void*) {
-        callback(kComplete);
+        callback(kTransferComplete);
         return kVkaSuccess;
     });
     return RunTransfer(std::move(request), async);

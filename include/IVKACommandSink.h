@@ -33,8 +33,8 @@ struct IVKACommandSink
     virtual bool ShowMessageBox(HWND parent, const wchar_t* text, const wchar_t* caption, UINT type, int* result) = 0;
 
     // A content-library transfer has reached a percentage, or has failed (-1). Called on the thread that carries the
-    // transfer, which is a worker's for an asynchronous one. Answer 0 to let it go on. The asset id is 0 until
-    // an upload's last call, which has 100 and the id of the new asset.
+    // transfer, which is a worker's for an asynchronous one. Any answer but 0 stops an upload; a download goes
+    // on. The asset id is 0 until an upload's last call, which has 100 and the id of the new asset.
     virtual int OnUploadProgress(int percent, long assetId) = 0;
     virtual int OnDownloadProgress(int percent) = 0;
 

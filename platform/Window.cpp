@@ -206,3 +206,10 @@ LRESULT Window::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
 }
+
+void DeliverSentMessages() noexcept
+{
+    MSG message;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}

@@ -70,5 +70,9 @@ private:
     std::shared_ptr<KeyHook> m_keyHook;
 };
 
+// Waits a moment for what other threads send to this thread's windows, and delivers it. Posted messages and input stay
+// in the queue.
+void DeliverSentMessages() noexcept;
+
 constexpr int Width(const RECT& rect) noexcept { return rect.right - rect.left; }
 constexpr int Height(const RECT& rect) noexcept { return rect.bottom - rect.top; }

@@ -134,6 +134,10 @@ TEST_F(Gateway, ReleaseLetsASinkFinishThatWaitsForTheUiThread)
     sink.during = [&](const std::wstring&) {
         ++inside;
         SendMessageW(bar, WM_NULL, 0, 0);
+
+        // A slow sink is still at work when its worker is waited for, and is answered before that wait gives up.
+        WaitForSingleObject(ThisWorker::StopEvent(), INFINITE);
+        EXPECT_TRUE(SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_NORMAL, 2500, nullptr));
         --inside;
     };
     ASSERT_EQ(dam->UploadFile(file.c_str(), 11, true), kVkaSuccess);
@@ -146,10 +150,19 @@ TEST_F(Gateway, ReleaseLetsASinkFinishThatWaitsForTheUiThread)
     DestroyWindow(bar);
 }
 
-TEST_F(Gateway, TheSinkMayReleaseTheEngineDuringATransfer)
+TEST_F(Gateway, TheSinkMayReleaseTheEngineDuringAnUpload)
 {
     sink.during = [&](const std::wstring&) { Release(); };
     EXPECT_EQ(dam->UploadFile(file.c_str(), 11, false), kVkaCancelled);
     EXPECT_EQ(sink.Calls().size(), 1u);
     EXPECT_TRUE(server.Requests(kImportPath).empty());
+}
+
+TEST_F(Gateway, TheSinkMayReleaseTheEngineDuringADownload)
+{
+    server.On("/a.png", {.body = std::string(1 << 20, 'x')});
+    sink.during = [&](const std::wstring&) { Release(); };
+    EXPECT_EQ(dam->DownloadFile(server.Url("/a.png").c_str(), nullptr, folder.c_str(), false), kVkaFailure);
+    EXPECT_EQ(sink.Calls().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

@@ -62,7 +62,7 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
              dam->AddAssetToCategory(5, 6),
              dam->MoveAssetToCategory(5, 6, -7),
              dam->UnshareAsset(5),
-             dam->FlagAsset(5, 2, L"</notes>"),
+             dam->FlagAsset(5, 2, L"</notes>\n'\x01\U0001F600"),
              dam->SetAssetVisibility(5, false),
              dam->SetAssetFavorite(5, true),
              dam->RateAsset(5, 4),
@@ -72,9 +72,8 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
 
     const std::string who = "<profileId>ann</profileId><sessionKey>s3cr3t</sessionKey>";
     const std::string asset = who + "<assetId>5</assetId>";
-    const std::string entitled = "<entitlementEntitled>{&quot;maingroup&quot;:[{&quot;name&quot;:&quot;&quot;,"
-                                 "&quot;features&quot;:&quot;&quot;,&quot;rootPaths&quot;:&quot;&quot;}],"
-                                 "&quot;groups&quot;:[]}</entitlementEntitled>";
+    const std::string entitled = R"(<entitlementEntitled>{"maingroup":[{"name":"","features":"","rootPaths":""}],)"
+                                 R"("groups":[]}</entitlementEntitled>)";
     const std::string searcher = R"( licenseId:"PNT" subscriptionId:"sub9" profileId:"ann" sessionKey:s3cr3t)";
     const struct
     {
@@ -113,7 +112,7 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
         {"checkUserNickname", "", kPlain, "method:CheckUserNickname",
          "<profileId>ann</profileId><nickname>S&amp;m</nickname>"},
         {"setUserNickname", "", kPlain, "method:SetUserNickname",
-         "<profileId>ann</profileId><nickname>Zo&#x00EB;</nickname>"},
+         "<profileId>ann</profileId><nickname>Zo\xC3\xAB</nickname>"},
         {"updateAssetMetadata", "updateAssetMetadataRequest", kDeclared, "",
          asset + "<attributeNames><items>title</items><items>a&lt;b</items></attributeNames>"
                  "<attributeValues><items>Tom &amp; Jerry</items><items></items></attributeValues>"},
@@ -121,7 +120,7 @@ TEST_F(Requests, EveryOperationSendsWhatTheServiceExpects)
         {"moveAssetToCategory", "moveAssetToCategoryRequest", kPlain, "",
          asset + "<srcCategoryId>6</srcCategoryId><destCategoryId>-7</destCategoryId>"},
         {"unshareAsset", "", kPlain, "", asset},
-        {"flagAsset", "", kPlain, "", asset + "<reason>2</reason><notes>&lt;/notes&gt;</notes>"},
+        {"flagAsset", "", kPlain, "", asset + "<reason>2</reason><notes>&lt;/notes&gt;\n'\uFFFD\U0001F600</notes>"},
         {"setAssetVisibility", "", kPlain, "", asset + "<visible>false</visible>"},
         {"setAssetFavorite", "", kPlain, "", asset + "<favorite>true</favorite>"},
         {"rateAsset", "", kPlain, "", asset + "<rate>4</rate>"},

@@ -72,6 +72,22 @@ TEST_F(Session, AnAccountWithoutASubscriptionUsesTheProductsSession)
     EXPECT_TRUE(Holds(service.Calls("unshareAsset").at(0).body, "<profileId>ann</profileId>"));
 }
 
+TEST_F(Session, ANicknameDoesNotPassToAnotherUser)
+{
+    const auto nicknameOf = [&](const wchar_t* user) {
+        EXPECT_TRUE(cores.Map().AuthenticateProfile({.userId = user, .password = L"pw"}, nullptr));
+        wchar_t buffer[8] = L"";
+        size_t size = std::size(buffer);
+        EXPECT_EQ(dam->GetUserNickname(buffer, &size), kVkaSuccess);
+        return Narrow(buffer);
+    };
+
+    EXPECT_EQ(nicknameOf(L"ann"), "Sam");
+    service.On(kProduct, Answer(kProduct));
+    EXPECT_EQ(nicknameOf(L"ann"), "Sam");
+    EXPECT_EQ(nicknameOf(L"bob"), "");
+}
+
 TEST_F(Session, KeepsWhatAnAnswerDoesNotMention)
 {
     CVKADAMWebServices services;

@@ -1,6 +1,8 @@
 #include "Addresses.h"
 #include "tests/content/ContentService.h"
 
+#include <wininet.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -189,6 +191,16 @@ TEST_P(EitherWay, ADownloadReportsItsProgress)
     server.On("/files/a.png", {.body = "short", .announceLength = false});
     EXPECT_EQ(Download("/files/a.png", async), kVkaSuccess);
     EXPECT_TRUE(WaitUntil([&] { return sizeAtCompletion == 5; }));
+}
+
+TEST_F(Transfers, ADownloadLeavesNoSessionKeyInTheInternetCache)
+{
+    server.On("/a.png", {.body = "picture"});
+    ASSERT_EQ(Download("/a.png"), kVkaSuccess);
+
+    DWORD size = 0;
+    EXPECT_FALSE(GetUrlCacheEntryInfoW(server.Url("/a.png?sessionKey=s3cr3t").c_str(), nullptr, &size));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
 }
 
 TEST_F(Transfers, ADownloadStaysInItsFolder)

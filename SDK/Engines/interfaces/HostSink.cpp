@@ -1,5 +1,7 @@
 #include "interfaces/HostSink.h"
 
+#include "platform/Window.h"
+
 namespace
 {
 constexpr ULONGLONG kReturnWaitMs = 100;
@@ -23,15 +25,10 @@ void CHostSink::Connect(IVKACommandSink* host) noexcept
     if (!earlier || earlier == host)
         return;
 
-    // A sink that moves a progress bar is waiting for this very thread, so what other threads send is delivered. Posted
-    // messages and input stay in the queue.
+    // A sink that moves a progress bar is waiting for this very thread.
     const ULONGLONG deadline = GetTickCount64() + kReturnWaitMs;
     while (m_callsUnderWay > 0 && GetTickCount64() < deadline)
-    {
-        MSG message;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+        DeliverSentMessages();
 }
 
 template <typename Result, typename... Parameters, typename... Arguments>

@@ -59,6 +59,22 @@ int EscapeXmlText(const wchar_t* text, wchar_t* buffer, size_t size)
     return CopyIfFits(escaped, buffer, size) ? escaped.GetLength() : 0;
 }
 
+WStringEx EscapeXmlValue(std::wstring_view text)
+{
+    WStringEx escaped;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const wchar_t unit = text[i];
+        if (unit == L'&' || unit == L'<' || unit == L'>')
+            escaped += EntityFor(unit);
+        else if (i + 1 < text.size() && IS_SURROGATE_PAIR(unit, text[i + 1]))
+            escaped += WStringEx(text.substr(i++, 2));
+        else
+            escaped += IsXmlCharacter(unit) ? unit : static_cast<wchar_t>(kReplacementCharacter);
+    }
+    return escaped;
+}
+
 WStringEx QuoteForXPath(std::wstring_view value)
 {
     WStringEx text = value;

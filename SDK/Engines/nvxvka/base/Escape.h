@@ -13,6 +13,10 @@ WStringEx EscapeXmlText(std::wstring_view text);
 // The same into a buffer of so many characters. Answers the length, or 0, with nothing copied, when it does not fit.
 int EscapeXmlText(const wchar_t* text, wchar_t* buffer, size_t size);
 
+// The text as the content of an element, changed as little as can be: entities for "&", "<" and ">" only, and U+FFFD
+// for what XML cannot carry.
+WStringEx EscapeXmlValue(std::wstring_view text);
+
 // The value as an operand, quotes included, for a document whose "SelectionLanguage" is "XPath":
 //     FormatText(L"//item[@id=%s]", QuoteForXPath(id))
 // MSXML's default language cannot spell every value: there, use XmlHelper::FindByAttribute instead.

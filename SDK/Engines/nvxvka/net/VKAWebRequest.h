@@ -42,6 +42,10 @@ public:
     const CString& GetResponseFile() const noexcept { return m_responseFile; }
     void SetDeleteResponseFile(bool deleteIt) noexcept { m_deleteResponseFile = deleteIt; }
 
+    // A GET is otherwise answered from the Internet cache where it can be, and filed there under its URL.
+    void SetBypassCache(bool bypass) noexcept { m_bypassCache = bypass; }
+    bool BypassesCache() const noexcept { return m_bypassCache; }
+
     // Besides the percentages, the handler is told -1 when this request ends the chain with a failure.
     void SetProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
     const ProgressHandler& GetProgressHandler() const noexcept { return m_progressHandler; }
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<HttpRequestPostData> m_postData;
     CString m_responseFile;
     bool m_deleteResponseFile = true;
+    bool m_bypassCache = false;
     ProgressHandler m_progressHandler;
     ResponseHandler m_responseHandler;
     std::shared_ptr<void> m_context;

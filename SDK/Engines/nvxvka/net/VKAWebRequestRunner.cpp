@@ -29,7 +29,8 @@ eVKA_FUNCTIONS_RETURN Transfer(const CVKAWebRequest& request, const CString& bod
 {
     const ProgressHandler& progress = request.GetProgressHandler();
     if (request.GetMethod() == CVKAWebRequest::Method::Get)
-        return HttpGetToFile(request.GetURL(), request.GetResponseFile(), request.GetHeaders(), progress);
+        return HttpGetToFile(request.GetURL(), request.GetResponseFile(), request.GetHeaders(), progress,
+                             request.BypassesCache());
 
     if (dump.IsEnabled())
         dump.WriteRequest(L"Request" + request.GetName() + L".txt", SmallPartsOf(request.GetPostData()));
