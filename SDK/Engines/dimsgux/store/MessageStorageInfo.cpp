@@ -38,10 +38,7 @@ DWORD CMessageStorageInfo::State::Number(bool active) const
     return number;
 }
 
-CMessageStorageInfo::CMessageStorageInfo(const CMessageStorageInfo& other)
-    : WTokenValueProvider(), m_state(other.Snapshot())
-{
-}
+CMessageStorageInfo::CMessageStorageInfo(const CMessageStorageInfo& other) : CMessageStorageInfo() { *this = other; }
 
 CMessageStorageInfo& CMessageStorageInfo::operator=(const CMessageStorageInfo& other)
 {
