@@ -1,4 +1,5 @@
 #include "interfaces/IIterativeXMLMessageSequencer.h"
+#include "tests/support/EngineLog.h"
 #include "tests/support/fixtures/Engine.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Sandbox.h"
@@ -83,6 +84,23 @@ TEST(MessagingSystem, LeavesTheThreadsApartmentAsItFoundIt)
             EXPECT_FALSE(IsInAnApartment());
         });
     }
+}
+
+TEST(MessagingSystem, ACoreThatFailsLeavesRoomForAnotherTry)
+{
+    const test::Product product;
+    product.Install();
+    const Owned<CMessagingSystem> engine = CreateMessagingSystem();
+    ASSERT_TRUE(engine->Init(L"Paint"));
+
+    // Without an apartment the policy cannot be loaded.
+    std::jthread([&] { EXPECT_EQ(engine->CreateCore(test::InitValues(product)), nullptr); }).join();
+    EXPECT_NE(test::EngineLog().find("Error: CreateVKACore failed"), std::string::npos);
+    EXPECT_EQ(engine->InvokeVKA_UI(0, nullptr), kVkaFailure);
+
+    ASSERT_NE(engine->CreateCore(test::InitValues(product)), nullptr);
+    EXPECT_EQ(engine->InvokeVKA_UI(0, nullptr), kVkaSuccess);
+    EXPECT_TRUE(engine->IsOnline());
 }
 
 TEST(MessagingSystem, ASecondStartKeepsWhatTheFirstMade)

@@ -238,4 +238,14 @@ TEST_F(EndToEnd, TheHostMayUnloadTheLibraryRightAfterRelease)
     EXPECT_EQ(host.Output(), "lists \nfreed\nunloaded\n");
     EXPECT_EQ(Cached(), ": no detail");
 }
+
+TEST_F(EndToEnd, TheHostMayExitWithoutRelease)
+{
+    server.SetFault(HttpFault::StallInBody);
+    test::Program host = OtherHost(L"never");
+    ASSERT_TRUE(server.Http().WaitForStall());
+    test::WriteBytes(test::Path(L"exit"), "");
+    EXPECT_EQ(host.Wait(), 7U);
+    EXPECT_FALSE(IsRequestLockTaken());
+}
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(Extraction, AProductsDocumentGetsItsTokensAndItsWorkflowCache)
     const Message message = Message("1")
                                 .With("validity", "/a[@l='<License>' and 1 < 2] OR /b[@c='&amp;']")
                                 .With("visibility", "<SourceID>")
-                                .Body("<p><LangCode> &amp; <License></p>");
+                                .Body("<p><LangCode> &amp; <License></p><version><AppContext><storage>");
     const std::string downloads = "<downloads><download name='container' localpath='w/body.htm'/>"
                                   "<download name='tqr_css' localpath='w/body.htm'/>"
                                   "<download name='tqr_js' localpath='w/body.htm'/>"
@@ -151,7 +151,9 @@ TEST_F(Extraction, AProductsDocumentGetsItsTokensAndItsWorkflowCache)
     ASSERT_TRUE(Send().Succeeded());
     EXPECT_EQ(Cached(L"message/@validity"), "/a[@l='TRC' and 1 < 2] OR /b[@c='&amp;']");
     EXPECT_EQ(Cached(L"message/@visibility"), "2002");
-    EXPECT_EQ(Body(L"1"), "<p>en &amp; TRC</p>");
+
+    // Only what names the cache is replaced: any other value may have changed by the time that the page is shown.
+    EXPECT_EQ(Body(L"1"), "<p>en &amp; TRC</p><version><AppContext><storage>");
     EXPECT_EQ(Values(Active(L"Workflow\\WorkflowMessages.xml", second), L"//@visibility"), "TRC");
     EXPECT_EQ(test::ReadBytes(Active(L"Workflow\\w\\body.htm", second)), "2002");
     EXPECT_EQ(CachedWorkflows(), "no list");

@@ -119,17 +119,33 @@ TEST_F(Merge, TheInstalledMessagesSeedTheFirstCacheEvenWhenTheyAreReadOnly)
     EXPECT_EQ(Body(L"2"), "sent");
 }
 
-TEST_F(Merge, ACacheThatCannotBeCopiedOrLoadedIsNotSwitchedFrom)
+TEST_F(Merge, ACacheThatCannotBeCopiedIsNotSwitchedFrom)
 {
     Retrieve({Message("1").Body("page")});
+    for (const wchar_t* file : {L"Messages\\1\\body.htm", L"Messages\\Messages.xml"})
     {
-        const UniqueHandle held(
-            CreateFileW(Active(L"Messages\\1\\body.htm").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        EXPECT_EQ(Send().GetCode(), XmlResult::ExtractionError);
+        const UniqueHandle held(CreateFileW(Active(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_EQ(Send().GetCode(), XmlResult::ExtractionError) << file;
     }
-    test::WriteBytes(Active(L"Messages\\Messages.xml"), "<messages>");
-    EXPECT_EQ(Send().GetCode(), XmlResult::InvalidXml);
     EXPECT_EQ(ActiveCache(), 1U);
+}
+
+TEST_F(Merge, ADamagedListIsMadeAnew)
+{
+    Retrieve({Message("1").Body("page")});
+    for (const char* damage : {"", "<messages>", "<html/>"})
+    {
+        test::WriteBytes(Active(L"Messages\\Messages.xml"), damage);
+        test::WriteBytes(Active(L"Messages\\1\\body.htm"), damage);
+
+        // The answer has no workflows to put in this one's place.
+        test::WriteBytes(Active(L"Workflow\\WorkflowMessages.xml"), damage);
+
+        Retrieve({Message("1").Body("page")});
+        EXPECT_EQ(Cached(), "1") << damage;
+        EXPECT_EQ(Body(L"1"), "page") << damage;
+        EXPECT_FALSE(test::Exists(Active(L"Workflow\\WorkflowMessages.xml"))) << damage;
+    }
 }
 
 TEST_F(Merge, NoLocalPathLeavesTheCache)

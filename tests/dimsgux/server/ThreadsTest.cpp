@@ -1,3 +1,4 @@
+#include "dimsgux/store/MsgPolicy.h"
 #include "tests/dimsgux/server/Client.h"
 #include "tests/support/Offline.h"
 #include "tests/support/Wait.h"
@@ -79,6 +80,18 @@ TEST_F(Threads, TrackingGoesOutAtTheStartAndOnceMoreAtTheStop)
     // A running thread would hold a reference.
     client->StartTrackingThread();
     EXPECT_EQ(client.use_count(), 1);
+}
+
+TEST_F(Threads, TrackingEndsWhenTheUserOptsOut)
+{
+    Use(L"Before", *client);
+    client->StartTrackingThread();
+    ASSERT_TRUE(server.WaitForRequests(1, "Before"));
+
+    SetOption(PolicyOption::kCommunication, PolicyValue::kOptOut);
+    Use(L"After", *client);
+    client->StopTrackingThread();
+    EXPECT_EQ(server.Requests().size(), 1U);
 }
 
 TEST_F(Threads, AFailedReportIsSentAgainOnALaterTurnThoughAnotherEngineHasEnded)

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "dimsgux/engine/HostCall.h"
 #include "interfaces/IVKACore.h"
 #include "VKAIntegration.h"
 
 namespace VKAIntegration
 {
 // The host's view of an engine's cores, which it does not own. The cores throw nothing, so this only forwards.
+//
+// While a window is shown the host may end this wrapper: nothing here touches it once the core has been called.
 class RealVKACore final : public IVKACore
 {
 public:
-    explicit RealVKACore(::IVKACore& core) noexcept : m_core(core) {}
+    RealVKACore(CMessagingSystem& engine, ::IVKACore& core) noexcept : m_engine(engine), m_core(core) {}
 
     bool AddSecondaryCore(const wchar_t* key, const wchar_t* installFolder, const wchar_t* dataFileName,
                           const wchar_t* languageFolder, const wchar_t* resourceModule, const wchar_t* registryPath,
@@ -20,6 +23,7 @@ public:
     }
     unsigned ShowLicenseAgreement(const wchar_t* key, HWND parent) override
     {
+        const HostCall call(m_engine);
         return m_core.ShowLicenseAgreement(key, parent);
     }
     unsigned InvokeVKA_UI(unsigned kind, const wchar_t* key, void* context) override
@@ -28,6 +32,7 @@ public:
     }
     unsigned ShowWizard(unsigned kind, const wchar_t* key, HWND parent) override
     {
+        const HostCall call(m_engine);
         return m_core.ShowWizard(static_cast<WizardKind>(kind), key, parent);
     }
     unsigned ReplaceTokens(wchar_t* buffer, int* length, const wchar_t* key) override
@@ -65,6 +70,7 @@ public:
     bool Reserved29() override { return true; }
 
 private:
+    CMessagingSystem& m_engine;
     ::IVKACore& m_core;
 };
 } // namespace VKAIntegration

@@ -1,6 +1,7 @@
 // The gateway: the engine as a host holds it.
 #include "VKAIntegration.h"
 
+#include "dimsgux/engine/HostCall.h"
 #include "dimsgux/engine/MessagingSystem.h"
 #include "dimsgux/engine/RealDAM.h"
 #include "dimsgux/engine/RealVKACore.h"
@@ -28,8 +29,8 @@ public:
     {
         Guarded([&] {
             const CoreInitValues values{installFolder, dataFileName, languageFolder, resourceModule, registryPath};
-            if (::IVKACore* core = m_engine->CreateCore(values))
-                m_coreWrapper = std::make_unique<RealVKACore>(*core);
+            if (::IVKACore* core = m_engine ? m_engine->CreateCore(values) : nullptr)
+                m_coreWrapper = std::make_unique<RealVKACore>(*m_engine, *core);
         });
         return m_coreWrapper.get();
     }
@@ -37,7 +38,7 @@ public:
     IDAM* CreateDAM() override
     {
         Guarded([&] {
-            if (Owned<::IDAM> dam{m_damWrapper ? nullptr : m_engine->CreateDAM()})
+            if (Owned<::IDAM> dam{m_damWrapper ? nullptr : Ask(nullptr, &Engine::CreateDAM)})
                 m_damWrapper = std::make_unique<RealDAM>(std::move(dam));
         });
         return m_damWrapper.get();
@@ -45,9 +46,14 @@ public:
 
     void Release(bool) override
     {
+        // Ending windows, and waiting for the sink, runs code of the host's. What that still asks gets its failure.
+        Owned<Engine> engine = std::move(m_engine);
+        if (!engine)
+            return;
+
         // The content library goes first: its documents need the engine's apartment.
         m_damWrapper.reset();
-        m_engine.reset();
+        engine.reset();
         delete this;
     }
 
@@ -137,31 +143,34 @@ public:
         return Ask(0, &Engine::RunPendingInstalls, trigger, parent);
     }
 
-    unsigned Reserved22(unsigned, void*, bool) override { return m_engine->Reserved44(); }
-    unsigned Reserved23(void*, void*, bool) override { return m_engine->Reserved46(); }
-    bool Reserved24() override { return m_engine->Reserved47(); }
-    int Reserved31(HWND, bool) override { return m_engine->Reserved65(); }
+    unsigned Reserved22(unsigned, void*, bool) override { return Ask(kVkaFailure, &Engine::Reserved44); }
+    unsigned Reserved23(void*, void*, bool) override { return Ask(kVkaFailure, &Engine::Reserved46); }
+    bool Reserved24() override { return Ask(false, &Engine::Reserved47); }
+    int Reserved31(HWND, bool) override { return Ask(kVkaFailure, &Engine::Reserved65); }
 
 private:
     using Engine = CMessagingSystem;
 
-    // No exception reaches the host. And since the host may call Release from a window's message loop or from its sink,
-    // the engine is held until the operation has returned.
-    template <typename Result, typename... Parameters, typename... Arguments>
-    Result Ask(std::type_identity_t<Result> failure, Result (Engine::*operation)(Parameters...), Arguments... arguments)
+    // No exception reaches the host. This wrapper may be gone by the time that the operation returns.
+    template <typename Result, typename Class, typename... Parameters, typename... Arguments>
+    Result Ask(std::type_identity_t<Result> failure, Result (Class::*operation)(Parameters...), Arguments... arguments)
     {
-        const std::shared_ptr<Engine> engine = m_engine->KeepAlive();
-        return Guarded(std::move(failure), [&] { return (*engine.*operation)(arguments...); });
+        if (!m_engine)
+            return failure;
+        const HostCall call(*m_engine);
+        return Guarded(std::move(failure), [&] { return (*m_engine.*operation)(arguments...); });
     }
 
     template <typename... Parameters, typename... Arguments>
     void Tell(void (Engine::*operation)(Parameters...), Arguments... arguments)
     {
-        const std::shared_ptr<Engine> engine = m_engine->KeepAlive();
-        Guarded([&] { (*engine.*operation)(arguments...); });
+        if (!m_engine)
+            return;
+        const HostCall call(*m_engine);
+        Guarded([&] { (*m_engine.*operation)(arguments...); });
     }
 
-    Owned<Engine> m_engine = CreateMessagingSystem();
+    Owned<Engine> m_engine = CreateMessagingSystem(); // null from the start of Release
 };
 
 class CleanTracker final : public ITracker

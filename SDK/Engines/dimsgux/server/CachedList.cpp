@@ -7,6 +7,7 @@
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/XmlHelper.h"
+#include "platform/FileContents.h"
 #include "platform/WorkerThread.h"
 
 #include <shlwapi.h>
@@ -163,8 +164,37 @@ XmlResult CachedList::Save(IXMLDOMNode* serverList, MergeMode mode, const CMsgFi
         return XmlResult::ExtractionError;
     ProcessDownloads(m_folder, serverList);
 
+    IXMLDOMDocument2Ptr document;
+    if (XmlResult loaded = Load(document); !loaded.Succeeded())
+        return loaded;
+    return document ? UpdateCacheFile(document, serverList, mode, filter) : CreateCacheFile(serverList);
+}
+
+// A success without a document means that there is no list. One that is damaged is dropped: each retrieval starts from
+// a copy of it, so it would fail them all, and the server sends everything anyway.
+XmlResult CachedList::Load(IXMLDOMDocument2Ptr& document) const
+{
     // Not FileExists: a list that somebody holds open must not be taken for none, and be written anew.
-    return PathFileExistsW(m_path) ? UpdateCacheFile(serverList, mode, filter) : CreateCacheFile(serverList);
+    if (!PathFileExistsW(m_path))
+        return XmlResult::Success;
+    const std::optional<std::string> bytes = ReadFileContents(m_path);
+    if (!bytes)
+    {
+        Log(LogLevel::Normal, L"Error, XML file could not be found: %s", m_path);
+        return XmlResult::InvalidXml;
+    }
+    if (XmlResult created = XmlHelper::CreateDocument(document); !created.Succeeded())
+        return created;
+
+    Dom::LoadBytes(document, *bytes);
+    XmlHelper::SetSelectionNamespaces(document);
+    if (RootOf(document))
+        return XmlResult::Success;
+
+    Log(LogLevel::Normal, L"Error, invalid XML file: %s", m_path);
+    document = nullptr;
+    MakeWritable(m_path);
+    return DeleteFileW(m_path) ? XmlResult::Success : XmlResult::InvalidXml;
 }
 
 XmlResult CachedList::CreateCacheFile(IXMLDOMNode* serverList) const
@@ -175,18 +205,14 @@ XmlResult CachedList::CreateCacheFile(IXMLDOMNode* serverList) const
     return XmlHelper::SaveNodeAsDocument(Dom::Clone(serverList), m_path, document);
 }
 
-XmlResult CachedList::UpdateCacheFile(IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const
+XmlResult CachedList::UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const
 {
-    IXMLDOMDocument2Ptr document;
-    if (XmlResult loaded = XmlHelper::CreateAndLoadXmlFile(document, m_path); !loaded.Succeeded())
-        return loaded;
-
     const bool merged = Guarded(false, [&] {
         const CString selection = mode == MergeMode::UpdatesOnly ? L"message[@type='Update']" : m_kind.entry;
         const IXMLDOMNodePtr root = RootOf(document);
         const Entries sent = Dom::SelectNodes(serverList, selection);
         EntryIndex cached = IndexById(Dom::SelectNodes(root, m_kind.entry));
-        if (!root || !ExtractContentFiles(mode == MergeMode::Preload ? sent : GetUpdatedMessages(cached, sent, filter)))
+        if (!ExtractContentFiles(mode == MergeMode::Preload ? sent : GetUpdatedMessages(cached, sent, filter)))
             return false;
 
         MergeDownloadsElement(root, serverList);
@@ -207,11 +233,8 @@ bool CachedList::ExtractContentFiles(const Entries& entries) const
 XmlResult CachedList::DeleteObsoleteMessage(const MessageIds* keep) const
 {
     Log(LogLevel::Verbose, L"DeleteObsoleteMessage Started");
-    if (!PathFileExistsW(m_path))
-        return XmlResult::Success;
-
     IXMLDOMDocument2Ptr document;
-    XmlResult loaded = XmlHelper::CreateAndLoadXmlFile(document, m_path);
+    XmlResult loaded = Load(document);
     if (!loaded.Succeeded() || !RemoveObsoleteNodes(Dom::SelectNodes(RootOf(document), m_kind.entry), keep))
         return loaded;
     return XmlHelper::SaveXmlFile(document, m_path);

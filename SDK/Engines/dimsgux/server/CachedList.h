@@ -19,7 +19,7 @@ enum class MergeMode
 };
 
 // One list of the cache that is being written: its XML file, and the content files beside it. Each operation leaves the
-// XML file whole. The time it takes grows in step with the list, for entries are found by an index of their ids.
+// XML file whole, and takes a damaged one for none. The time it takes grows in step with the list, for entries are found by an index of their ids.
 class CachedList
 {
 public:
@@ -36,8 +36,9 @@ public:
     XmlResult DeleteObsoleteMessage(const MessageIds* keep) const;
 
 private:
+    XmlResult Load(IXMLDOMDocument2Ptr& document) const;
     XmlResult CreateCacheFile(IXMLDOMNode* serverList) const;
-    XmlResult UpdateCacheFile(IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const;
+    XmlResult UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const;
     bool ExtractContentFiles(const std::vector<IXMLDOMNodePtr>& entries) const;
     IXMLDOMNodePtr RootOf(IXMLDOMDocument* document) const;
 

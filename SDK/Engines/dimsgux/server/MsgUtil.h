@@ -44,8 +44,8 @@ public:
     // The wait ends early on a worker that is asked to stop.
     void WaitForConnectivityCheck(DWORD milliseconds) const;
 
-    // The thread sends what is pending when it starts, every ten seconds, and once more when it is stopped. The stop
-    // takes at most three seconds, and is final.
+    // The thread sends what is pending when it starts, every ten seconds, and once more when it is stopped, but
+    // nothing while the user has opted out. The stop takes at most three seconds, and is final.
     void StartTrackingThread();
     void StopTrackingThread() noexcept;
     void SetTrackingPending(bool pending) noexcept { m_trackingPending = pending; }
@@ -104,6 +104,7 @@ private:
 
     void CheckConnectivity(const CString& url);
     void RunTracking();
+    bool IsCommunicationAllowed() const noexcept;
     void SendPendingTracking();
 
     WStringEx BuildMultipart(const CString& baseKey, const CString& items);

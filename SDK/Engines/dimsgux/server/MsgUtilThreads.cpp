@@ -2,6 +2,7 @@
 #include "dimsgux/server/MsgUtil.h"
 
 #include "Addresses.h"
+#include "dimsgux/store/MsgPolicy.h"
 #include "nvxvka/base/Guarded.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Registry.h"
@@ -86,11 +87,23 @@ void CMsgUtil::RunTracking()
     SendPendingTracking();
 }
 
+bool CMsgUtil::IsCommunicationAllowed() const noexcept
+{
+    return Guarded(false, [&] {
+        return MainCore() && CMsgPolicy(MainCore()->GetMsgPolicyStore()).IsOptionAllowed(PolicyOption::kCommunication);
+    });
+}
+
 void CMsgUtil::SendPendingTracking()
 {
+    // The user may have opted out since the thread started, or have started it with a check for updates.
+    if (!m_trackingPending || !IsCommunicationAllowed())
+        return;
+
     // Cleared first, so that an event recorded during the request is not forgotten.
     constexpr bool kTrackingOnly = true;
-    if (m_trackingPending.exchange(false) && !SendRequest({}, nullptr, kTrackingOnly).Succeeded())
+    m_trackingPending = false;
+    if (!SendRequest({}, nullptr, kTrackingOnly).Succeeded())
         m_trackingPending = true;
 }
 

@@ -135,10 +135,10 @@ bool CopyFolderTree(const CString& destination, const CString& source)
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
             return CopyFolderTree(to, from);
 
-        // The copy of a read-only file is read-only too, and would be in the way of the next one.
+        // The copy of a read-only or hidden file is like it, and would be in the way of the next one.
         if (CopyFileW(from, to, FALSE))
             return true;
-        MakeWritable(to);
+        SetFileAttributesW(to, FILE_ATTRIBUTE_NORMAL);
         return CopyFileW(from, to, FALSE) != FALSE;
     });
 }

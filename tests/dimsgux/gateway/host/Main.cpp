@@ -1,5 +1,6 @@
 // A host in a process of its own, which loads the library and unloads it again. It starts a run, and ends it when the
-// messages named by its argument are listed or when the sandbox has a file "stop".
+// messages named by its argument are listed or when the sandbox has a file "stop". At a file "exit" it ends the
+// process instead, with the engine still running.
 #include "tests/support/HostedEngine.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -8,6 +9,7 @@
 
 namespace
 {
+constexpr UINT kExitedEarly = 7;
 constexpr wchar_t kLibrary[] = L"NvxConfig.dll";
 constexpr char kGetMessagingInterface[] = "?GetMessagingInterface@VKAIntegration@@YAPEAUIMessagingSystem@1@XZ";
 
@@ -22,7 +24,10 @@ bool Run(HMODULE library, const std::wstring& awaitedIds)
     const auto address = reinterpret_cast<void*>(GetProcAddress(library, kGetMessagingInterface));
     const test::HostedEngine engine(reinterpret_cast<VKAIntegration::IMessagingSystem* (*)()>(address)());
     engine->RetrieveMessages(0, 0, nullptr);
-    const bool ended = test::WaitUntil([&] { return engine.Ids() == awaitedIds || test::Exists(test::Path(L"stop")); });
+    const bool ended = test::WaitUntil([&] {
+        if (test::Exists(test::Path(L"exit")))
+            ExitProcess(kExitedEarly);
+        return engine.Ids() == awaitedIds || test::Exists(test::Path(L"stop")); });
     Say(L"lists " + engine.Ids());
     return ended;
 }
