@@ -255,7 +255,8 @@ struct IMessagingSystem
     // Call it on the thread that called Init. Afterwards the sink is not called, and the library may be unloaded.
     // While it waits for a call of the sink to return, window messages that other threads send are delivered; what
     // the host asks meanwhile fails. It may be called from the sink or from a modal window's message loop, but the
-    // library must then stay loaded until the call that led there has returned.
+    // library must then stay loaded until the call that led there has returned, and that window stays until it is
+    // closed.
     virtual void Release(bool unused) = 0;
 
     // Runs a "vkacmd://" address for a message, as a click on its page would. False when it is no such address.

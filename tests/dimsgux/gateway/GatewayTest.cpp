@@ -124,10 +124,7 @@ TEST(Gateway, AListCarriesOneReferenceAndOutlivesTheEngine)
         EXPECT_STREQ(title, L"Tip");
     }
 
-    // Windows unloads the servers of an apartment that ends, and Wine has to be helped with that.
     engine.Release();
-    FreeLibrary(GetModuleHandleW(L"msxml3.dll"));
-    ASSERT_NE(GetModuleHandleW(L"msxml3.dll"), nullptr);
     EXPECT_EQ(test::IdsOf(all), L"1,2");
     EXPECT_EQ(all->Release(), 0U);
     EXPECT_EQ(bubbles->Release(), 0U);

@@ -205,7 +205,8 @@ XmlResult CachedList::CreateCacheFile(IXMLDOMNode* serverList) const
     return XmlHelper::SaveNodeAsDocument(Dom::Clone(serverList), m_path, document);
 }
 
-XmlResult CachedList::UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const
+XmlResult CachedList::UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode,
+                                      const CMsgFilter& filter) const
 {
     const bool merged = Guarded(false, [&] {
         const CString selection = mode == MergeMode::UpdatesOnly ? L"message[@type='Update']" : m_kind.entry;

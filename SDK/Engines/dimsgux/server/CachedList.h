@@ -19,7 +19,8 @@ enum class MergeMode
 };
 
 // One list of the cache that is being written: its XML file, and the content files beside it. Each operation leaves the
-// XML file whole, and takes a damaged one for none. The time it takes grows in step with the list, for entries are found by an index of their ids.
+// XML file whole, and takes a damaged one for none. The time it takes grows in step with the list, for entries are
+// found by an index of their ids.
 class CachedList
 {
 public:
@@ -38,7 +39,8 @@ public:
 private:
     XmlResult Load(IXMLDOMDocument2Ptr& document) const;
     XmlResult CreateCacheFile(IXMLDOMNode* serverList) const;
-    XmlResult UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode, const CMsgFilter& filter) const;
+    XmlResult UpdateCacheFile(IXMLDOMDocument* document, IXMLDOMNode* serverList, MergeMode mode,
+                              const CMsgFilter& filter) const;
     bool ExtractContentFiles(const std::vector<IXMLDOMNodePtr>& entries) const;
     IXMLDOMNodePtr RootOf(IXMLDOMDocument* document) const;
 

@@ -27,7 +27,8 @@ bool Run(HMODULE library, const std::wstring& awaitedIds)
     const bool ended = test::WaitUntil([&] {
         if (test::Exists(test::Path(L"exit")))
             ExitProcess(kExitedEarly);
-        return engine.Ids() == awaitedIds || test::Exists(test::Path(L"stop")); });
+        return engine.Ids() == awaitedIds || test::Exists(test::Path(L"stop"));
+    });
     Say(L"lists " + engine.Ids());
     return ended;
 }
