@@ -376,7 +376,7 @@ TEST_F(Wizard, DropsACommandWhoseWindowTheHostDestroys)
         if (line.starts_with(L"OnCommand(Next"))
             DestroyWindow(sink.LastWindow());
     };
-    EXPECT_EQ(Show([] { Loaded(L"welcome.htm").Follow(L"vkacmd://Next"); }).second, -1);
+    EXPECT_EQ(Show([] { Loaded(L"welcome.htm").Follow(L"vkacmd://Next"); }), Ending(kVkaFailure, -1));
     EXPECT_FALSE(Tracked(L"ready", L"View"));
 }
 

@@ -17,7 +17,9 @@ int Run(CVKAWizard& wizard, IVKACommandSink* sink, INT_PTR& modalResult)
 {
     wizard.SetCommandSink(sink);
     modalResult = wizard.DoModal();
-    return wizard.GetPageResult();
+
+    // A window that was broken off has not succeeded, whatever its last command did.
+    return modalResult == Dialog::kFailed ? kVkaFailure : wizard.GetPageResult();
 }
 
 // What is not a URL names a page of the workflow folder. There is no result when the core has no such folder.
