@@ -55,6 +55,12 @@ bool CZirJobInfo::HasRunSilentChoice() const
     return !RegReadValue64(HKEY_CURRENT_USER, GetMsgKey(), kRunSilent).IsEmpty();
 }
 
+bool CZirJobInfo::IsToRunShown() const
+{
+    const WStringEx choice = RegReadValue64(HKEY_CURRENT_USER, GetMsgKey(), kRunSilent);
+    return !choice.IsEmpty() && choice != L"1";
+}
+
 void CZirJobInfo::SetRunSilent(bool silent) const
 {
     RegSetStringValue(HKEY_CURRENT_USER, GetMsgKey(), kRunSilent, silent ? L"1" : L"0");

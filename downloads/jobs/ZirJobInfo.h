@@ -55,6 +55,9 @@ public:
     bool HasRunSilentChoice() const;
     void SetRunSilent(bool silent) const;
 
+    // Whether that has been chosen, and against it.
+    bool IsToRunShown() const;
+
 private:
     CString m_jobName;
     CString m_baseKey;

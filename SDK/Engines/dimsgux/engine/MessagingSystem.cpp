@@ -97,7 +97,11 @@ void CMessagingSystem::Release() noexcept
     const std::unique_ptr<ComApartment> apartment = std::move(m_apartment);
     const std::shared_ptr<CMessagingSystem> self = std::move(m_self);
 
-    m_pushThread.Stop(kPushThreadWaitMs);
+    // A bubble that ends enables its parent again, which is a message to this thread.
+    m_openDialogs.EndAll();
+    m_pushThread.RequestStop();
+    DeliverSentMessagesUntil([&] { return !m_pushThread.IsRunning(); }, kPushThreadWaitMs);
+
     Guarded([&] {
         DestroyMessageCenterWindow();
         DestroyArchiveWindow();
@@ -121,6 +125,8 @@ WVKACoreMap* CMessagingSystem::Engine() const noexcept
 WVKACoreBase* CMessagingSystem::MainCore() const noexcept { return Engine() ? Engine()->GetMainCore() : nullptr; }
 
 IVKA_UIBase* CMessagingSystem::UIObject() const noexcept { return MainCore() ? MainCore()->GetUIBase() : nullptr; }
+
+HMODULE CMessagingSystem::ResourceModule() const { return UIObject() ? UIObject()->GetResourceModule() : nullptr; }
 
 CString CMessagingSystem::GetRegistryKey() const { return MainCore() ? MainCore()->RegPathName() : WStringEx(); }
 

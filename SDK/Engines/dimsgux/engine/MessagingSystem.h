@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dimsgux/engine/OpenDialogs.h"
 #include "downloads/jobs/ZirTrigger.h"
 #include "interfaces/HostSink.h"
 #include "interfaces/IMessageData.h"
@@ -8,10 +9,17 @@
 #include "nvxvka/core/VKACore.h"
 #include "nvxvka/tokens/TokenReplacer.h"
 #include "platform/WorkerThread.h"
+#include "VKA_UI/windows/MsgFilterParameter.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+
+class CMsgArchiveDlg;
+class CMsgCtrWnd;
+class CPushMsgDlg;
+class CResourceCenterData;
+struct PushDisplayInfo;
 
 namespace NVXVKA
 {
@@ -92,8 +100,6 @@ public:
     bool CreateMessageCommandHandler(const wchar_t* messageId, const wchar_t* commandUrl, HWND owner) override;
     void OnMessageDisplayed(IXMLDOMNode* message) override;
     void CloseWindow(const wchar_t* code) override;
-    CString GetResourceCenterProperties() override;
-    void StartResourceCenterMoveWindow() override;
 
     // Windows and dialogs: MessagingSystemWindows.cpp.
     HWND CreateHTMLWindow(const RECT* area, HWND parent, const wchar_t* url) override;
@@ -110,6 +116,8 @@ public:
                           const wchar_t* title) override;
     bool IsResourceCenterScheduled(unsigned trigger) override;
     int InvokeResourceCenter(const wchar_t* parameters, unsigned trigger, HWND parent) override;
+    CString GetResourceCenterProperties() override;
+    void StartResourceCenterMoveWindow() override;
 
     // Popups and bubbles: MessagingSystemPush.cpp.
     bool IsPushScheduleDue(IXMLDOMNode* message, bool commit) override;
@@ -137,6 +145,7 @@ private:
     WVKACoreMap* Engine() const noexcept;
     WVKACoreBase* MainCore() const noexcept;
     IVKA_UIBase* UIObject() const noexcept;
+    HMODULE ResourceModule() const;
     CString GetRegistryKey() const;
 
     // This thread's copy of the list as it is now, which a retrieval may replace at any moment; and the message of it
@@ -166,12 +175,45 @@ private:
     void CreateMessageSequencer();
     void SaveSequencerPosition();
 
+    // A window that keeps this object alive, so that the host may release the engine from inside one of the window's
+    // commands; and a modal one, which Release ends too.
+    template <typename T, typename... Args>
+    std::shared_ptr<T> MakeWindow(Args&&... args);
+    template <typename T, typename... Args>
+    std::shared_ptr<T> MakeDialog(Args&&... args);
+
+    // Replaces the window of the field.
+    HWND CreateMsgCtrWnd(std::shared_ptr<CMsgCtrWnd>& field, const RECT* area, HWND parent, const wchar_t* pageName,
+                         const CString& url, const MsgFilterParameter& filter = {});
+    void SetMsgIDList(const wchar_t* messageIds);
+    bool IsArchiveDialogOpen();
+    bool EndArchiveDialog(); // false when it is not open
+    int RunResourceCenter(CResourceCenterData& data, const CString& container, HWND parent);
+
+    // These need the main core. With commit, the schedule of every message that is tried moves on.
+    IXMLDOMNodePtr SelectPopupPushMessage(IXMLDOMNodeList* popups, unsigned trigger, bool commit);
+    IXMLDOMNodePtr SelectBubblePushMessage(IXMLDOMNodeList* bubbles, bool commit);
+    bool HasPopupPushMessage(unsigned trigger);
+    bool HasBubblePushMessage();
+    bool IsUpdatePushAllowed(IXMLDOMNode* message) const;
+    bool IsAutoUpdateEnabled() const;
+    void DisplayPopupPushMessage(unsigned trigger, HWND parent);
+    void DisplayBubblePushMessage(HWND parent);
+    bool OfferPushToHost(const PushDisplayInfo& info, HWND parent);
+    std::shared_ptr<CPushMsgDlg> MakePushDialog(const PushDisplayInfo& info, HWND parent);
+
     // Any thread may use these. The message data is set once, by Init, before there is another thread.
     CHostSink m_sink;
     WTokenReplacer m_tokenReplacer;
     std::atomic<unsigned> m_runtimeEvent = kNoRuntimeEvent;
     Owned<NVXVKA::CMessageData> m_messageData;
     std::atomic<CVKAPrivilegeCore*> m_core = nullptr;
+    COpenDialogs m_openDialogs;
+
+    std::mutex m_dialogMutex; // guards these three, which a bubble's script can reach too
+    MsgFilterParameter m_archiveFilter;
+    CMsgArchiveDlg* m_archiveDialog = nullptr;
+    CResourceCenterData* m_resourceCenter = nullptr;
 
     std::mutex m_sequencerMutex; // guards the pointer, which is set once
     Owned<IIterativeXMLMessageSequencer> m_sequencer;
@@ -182,7 +224,30 @@ private:
     CVKAOnlineWebServices m_webServices;
     IDAM* m_dam = nullptr; // belongs to whoever asked for it
     WorkerThread m_pushThread;
+    std::shared_ptr<CMsgCtrWnd> m_centerWindow;
+    std::shared_ptr<CMsgCtrWnd> m_archiveWindow;
+    std::shared_ptr<CMsgCtrWnd> m_htmlWindow;
+    std::shared_ptr<CMsgCtrWnd> m_messageWindow;
 };
+
+template <typename T, typename... Args>
+std::shared_ptr<T> CMessagingSystem::MakeWindow(Args&&... args)
+{
+    // The deleter itself stays for as long as there is a weak pointer to the window.
+    auto deleter = [engine = KeepAlive()](T* window) mutable {
+        delete window;
+        engine.reset();
+    };
+    return {new T(std::forward<Args>(args)...), std::move(deleter)};
+}
+
+template <typename T, typename... Args>
+std::shared_ptr<T> CMessagingSystem::MakeDialog(Args&&... args)
+{
+    auto dialog = MakeWindow<T>(std::forward<Args>(args)...);
+    m_openDialogs.Add(dialog);
+    return dialog;
+}
 
 // A new engine.
 Owned<CMessagingSystem> CreateMessagingSystem();

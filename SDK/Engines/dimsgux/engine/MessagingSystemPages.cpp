@@ -26,12 +26,14 @@ void CMessagingSystem::OnMessageDisplayed(IXMLDOMNode* message)
 {
     if (!message)
         return;
-    m_sink.OnMessageDisplayed(message);
+    const auto alive = KeepAlive();
+    if (!IsArchiveDialogOpen())
+        m_sink.OnMessageDisplayed(message);
     TrackMessageEvent(MsgXml::GetMessageId(message), L"Center", L"View");
 }
 
-void CMessagingSystem::CloseWindow(const wchar_t* code) { m_sink.CloseWindow(code); }
-
-CString CMessagingSystem::GetResourceCenterProperties() { return {}; }
-
-void CMessagingSystem::StartResourceCenterMoveWindow() {}
+void CMessagingSystem::CloseWindow(const wchar_t* code) 
+{
+    if (!EndArchiveDialog())
+        m_sink.CloseWindow(code);
+}
