@@ -115,6 +115,7 @@ protected:
     bool IsInitialized() const noexcept { return m_initialized; }
     int DialogWidth() const noexcept { return m_width; }
     int DialogHeight() const noexcept { return m_height; }
+    SIZE ScaledSize() const noexcept; // those two at the current DPI
     Dpi CurrentDpi() const noexcept { return m_currentDpi; }
     Dpi SystemDpi() const noexcept { return m_systemDpi; }
 
@@ -165,7 +166,6 @@ private:
     void ReadPageData(IWebBrowser2* frame);
     void ShowForTheFirstTime();
     void ReportSize(int width, int height) const;
-    SIZE ScaledSize() const noexcept;
     SIZE WindowSizeFor(RECT client) const noexcept;
     CString CoreSubKey(const wchar_t* name) const;
     HRESULT InvokeScript(const wchar_t* function, const VARIANT* argument, VARIANT* result);

@@ -54,7 +54,15 @@ void WDIMsgUXDlg::OnTitleChange(const CString& /*title*/)
 
 bool WDIMsgUXDlg::AdjustWizardSize()
 {
-    if (!CVKAHTMLDialog::AdjustWizardSize())
+    // Every frame that loads comes here, and must not take the window back from where the user has dragged it.
+    if (!CVKAHTMLDialog::AdjustWizardSize() && !IsShownAtItsSize())
         AdjustDialogSize();
     return true;
+}
+
+bool WDIMsgUXDlg::IsShownAtItsSize() const noexcept
+{
+    const RECT client = ClientRect();
+    const SIZE wanted = ScaledSize();
+    return IsWindowVisible(Handle()) && Width(client) == wanted.cx && Height(client) == wanted.cy;
 }

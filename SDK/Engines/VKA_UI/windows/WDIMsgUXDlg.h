@@ -36,6 +36,8 @@ protected:
     bool AdjustWizardSize() override;
 
 private:
+    bool IsShownAtItsSize() const noexcept;
+
     IPrivateMessagingSystem* m_messagingSystem;
     ComPtr<CJavascriptExt> m_script;
     CString m_title;
