@@ -56,6 +56,15 @@ class Service:
 
 # ---------------------------------------------------------------------------------------------------------- messages
 
+MESSAGE_PAGE = """<!DOCTYPE html>
+<html xmlns="http://www.w3.org/1999/xhtml">
+<body style="margin: 0; font: 13px/19px 'Segoe UI', Tahoma, sans-serif; color: #1f2933">
+<p style="margin-top: 0">There is more about this on our web site, with pictures and files to try it on.</p>
+<a style="color: #1763b8" href="vkacmd://FullBrowse?url=https://www.nuvix.example/news/{id}">Read more</a>
+</body>
+</html>"""
+
+
 @dataclass
 class Message:
     id: str
@@ -69,7 +78,7 @@ class Message:
         attributes = {"id": self.id, "type": self.type, "priority": str(self.priority), "title": self.title,
                       "modified-timestamp": str(self.modified), **self.rules}
         contents = SubElement(SubElement(parent, "message", attributes), "contents")
-        SubElement(contents, "content", type="body", localpath=f"{self.id}/body.htm").text = f"<p>{self.title}</p>"
+        SubElement(contents, "content", type="body", localpath=f"{self.id}/body.htm").text = MESSAGE_PAGE.format(id=self.id)
 
 
 def only_for(license_id):
@@ -147,10 +156,13 @@ class MessageService(Service):
             self.features[feature] += count
 
     def take_events(self, item, _products, _response):
+        """A click earns a follow-up."""
         for activity in item.iter("trackingactivity"):
             for entry in filter(None, activity.text.strip().split(";")):
                 message_id, _, count = entry.rpartition("-")
                 say(f"report: message {message_id}, {activity.get('type')} in {activity.get('source')}, count {count}")
+                if activity.get("type") == "Click":
+                    self.messages.append(Message(str(300 + len(self.messages)), "FollowUp", 30, "Thanks for reading"))
 
 
 # ---------------------------------------------------------------------------------------------------------- accounts

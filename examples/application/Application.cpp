@@ -13,6 +13,7 @@ extern "C" __declspec(dllexport) int StartApp(IAppStartup* startup)
     ShowFirstLaunch(report);
     ShowMessages(report);
     ShowUsageReport(report);
+    ShowMessageCenter(report);
     ShowContentLibrary(report);
     return report.ExitCode();
 }

@@ -60,8 +60,9 @@ auto MakeFrame()
     constexpr DWORD kStyle = WS_CAPTION | WS_CLIPCHILDREN | WS_VISIBLE;
     RECT outer = kArea;
     AdjustWindowRect(&outer, kStyle, FALSE);
-    const HWND frame = CreateWindowW(L"Static", L"Sketch", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    const HWND frame =
+        CreateWindowW(L"Static", L"Sketch", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
     return std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&DestroyWindow)>(frame, DestroyWindow);
 }
 

@@ -16,5 +16,8 @@ void ShowFirstLaunch(Report& report);
 void ShowMessages(Report& report);
 void ShowUsageReport(Report& report);
 
+// MessageCenter.cpp
+void ShowMessageCenter(Report& report);
+
 // Content.cpp
 void ShowContentLibrary(Report& report);

@@ -96,13 +96,20 @@ Message& Message::In(const std::string& context)
 
 Message& Message::Content(const std::string& type, const std::string& localPath, const std::string& text)
 {
-    m_contents.push_back({type, localPath, text});
+    m_contents.push_back({type, localPath, text, {}});
     return *this;
 }
 
 Message& Message::Body(const std::string& text) { return Content("body", Id() + "/body.htm", text); }
 
 Message& Message::Detail(const std::string& text) { return Content("detail", Id() + "/detail.htm", text); }
+
+Message& Message::Sized(const std::string& width, const std::string& height)
+{
+    m_contents.back().size =
+        (width.empty() ? "" : Attribute("width", width)) + (height.empty() ? "" : Attribute("height", height));
+    return *this;
+}
 
 void Message::WriteContentFiles(const std::wstring& folder) const
 {
@@ -127,7 +134,7 @@ std::string Message::Xml(bool withTexts) const
     for (const Page& content : m_contents)
     {
         const bool hasFile = !content.localPath.empty();
-        contents += "<content" + Attribute("type", content.type) +
+        contents += "<content" + Attribute("type", content.type) + content.size +
                     (hasFile ? Attribute("localpath", content.localPath) : "") + '>' +
                     (withTexts || !hasFile ? Escaped(content.text) : "") + "</content>";
     }

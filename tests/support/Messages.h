@@ -31,6 +31,9 @@ public:
     Message& Body(const std::string& text);
     Message& Detail(const std::string& text);
 
+    // Gives the content that was added last a size. An empty extent is left out.
+    Message& Sized(const std::string& width, const std::string& height);
+
     std::string Id() const { return m_attributes.at("id"); }
 
     // The server sends the contents' texts inline; a cache has them in files under its folder.
@@ -44,6 +47,7 @@ private:
         std::string type;
         std::string localPath;
         std::string text;
+        std::string size; // as attributes
     };
 
     std::string Xml(bool withTexts) const;

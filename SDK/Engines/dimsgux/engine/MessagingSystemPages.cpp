@@ -32,7 +32,7 @@ void CMessagingSystem::OnMessageDisplayed(IXMLDOMNode* message)
     TrackMessageEvent(MsgXml::GetMessageId(message), L"Center", L"View");
 }
 
-void CMessagingSystem::CloseWindow(const wchar_t* code) 
+void CMessagingSystem::CloseWindow(const wchar_t* code)
 {
     if (!EndArchiveDialog())
         m_sink.CloseWindow(code);

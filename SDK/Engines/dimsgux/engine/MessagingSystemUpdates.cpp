@@ -45,7 +45,7 @@ void CMessagingSystem::ShowOptInOutDialog(HWND parent)
     if (m_sink.ShowOptInOut(parent) != 0 || !UIObject() || !m_self)
         return;
 
-    COptInOutDlg(Engine(), IDD_MESSAGE_DIALOG, parent, this, UIObject()->GetResourceModule()).DoModal();
+    MakeDialog<COptInOutDlg>(Engine(), IDD_MESSAGE_DIALOG, parent, this, ResourceModule())->DoModal();
     if (parent)
         UpdateWindow(parent);
 }
@@ -74,7 +74,7 @@ bool CMessagingSystem::CheckForUpdates(HWND parent)
     if (found)
         ShowArchiveDialog(parent, kUpdateType, L"", nullptr); // An earlier list of ids would win over the category.
     else if (m_messageData->HasRetrievalSucceeded())
-        CNoUpdatesDlg(Engine(), IDD_MESSAGE_DIALOG, parent, this, UIObject()->GetResourceModule()).DoModal();
+        MakeDialog<CNoUpdatesDlg>(Engine(), IDD_MESSAGE_DIALOG, parent, this, ResourceModule())->DoModal();
     else
         WarnOfNoConnection(parent);
     return found;
@@ -84,13 +84,13 @@ bool CMessagingSystem::CheckForUpdates(HWND parent)
 bool CMessagingSystem::WaitForRequest(HWND parent)
 {
     const INT_PTR result =
-        CCheckForUpdatesDlg(Engine(), IDD_MESSAGE_DIALOG, parent, this, UIObject()->GetResourceModule()).DoModal();
+        MakeDialog<CCheckForUpdatesDlg>(Engine(), IDD_MESSAGE_DIALOG, parent, this, ResourceModule())->DoModal();
     return result != IDCANCEL && result != Dialog::kFailed && m_self;
 }
 
 void CMessagingSystem::WarnOfNoConnection(HWND parent)
 {
-    const CString text = LoadResourceString(UIObject()->GetResourceModule(), IDS_UPDATES_NO_CONNECTION);
+    const CString text = LoadResourceString(ResourceModule(), IDS_UPDATES_NO_CONNECTION);
     UIObject()->ShowMessageBox(parent, text, MainCore()->ProductTitle(), MB_ICONWARNING);
 }
 
