@@ -104,9 +104,8 @@ void CVKADAMWebServices::StopWorkers() noexcept
         worker->StopThread(0);
 
     // A worker may be inside the host's sink, and that may be waiting for this very thread.
-    const ULONGLONG deadline = GetTickCount64() + kStopWorkersMs;
-    while (std::ranges::any_of(m_workers, &CVKAWebRequestRunner::IsRunning) && GetTickCount64() < deadline)
-        DeliverSentMessages();
+    DeliverSentMessagesUntil([&] { return std::ranges::none_of(m_workers, &CVKAWebRequestRunner::IsRunning); },
+                             kStopWorkersMs);
     m_workers.clear();
 }
 

@@ -207,9 +207,13 @@ LRESULT Window::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-void DeliverSentMessages() noexcept
+void DeliverSentMessagesUntil(const std::function<bool()>& done, ULONGLONG milliseconds)
 {
-    MSG message;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    while (!done() && GetTickCount64() < deadline)
+    {
+        MSG message;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }

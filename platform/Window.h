@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // A window whose messages go to a C++ object. The library registers no window class of its own: its windows are of
@@ -70,9 +71,9 @@ private:
     std::shared_ptr<KeyHook> m_keyHook;
 };
 
-// Waits a moment for what other threads send to this thread's windows, and delivers it. Posted messages and input stay
-// in the queue.
-void DeliverSentMessages() noexcept;
+// Waits, for so long at most, for other threads that may themselves be waiting for this one: what they send to its
+// windows is delivered. Posted messages and input stay in the queue.
+void DeliverSentMessagesUntil(const std::function<bool()>& done, ULONGLONG milliseconds);
 
 constexpr int Width(const RECT& rect) noexcept { return rect.right - rect.left; }
 constexpr int Height(const RECT& rect) noexcept { return rect.bottom - rect.top; }

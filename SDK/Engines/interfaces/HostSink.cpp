@@ -26,9 +26,7 @@ void CHostSink::Connect(IVKACommandSink* host) noexcept
         return;
 
     // A sink that moves a progress bar is waiting for this very thread.
-    const ULONGLONG deadline = GetTickCount64() + kReturnWaitMs;
-    while (m_callsUnderWay > 0 && GetTickCount64() < deadline)
-        DeliverSentMessages();
+    DeliverSentMessagesUntil([&] { return m_callsUnderWay == 0; }, kReturnWaitMs);
 }
 
 template <typename Result, typename... Parameters, typename... Arguments>
