@@ -38,7 +38,7 @@ TEST_F(MessageCenter, AServersMessageIsShownAndItsClickReported)
     const auto reported = [&](const std::wstring& type) {
         return Dom::Text(Dom::SelectNode(report, L"//trackingactivity[@source='Center'][@type='" + type + L"']"));
     };
-    EXPECT_EQ(CString(Trimmed(reported(L"Click"), L";")), L"2-1");
+    EXPECT_EQ(CString(Trimmed(reported(L"Click"), L" ;")), L"2-1");
     EXPECT_GE(reported(L"View").Find(L"2-1"), 0);
 }
 
@@ -161,7 +161,7 @@ TEST_F(MessageCenter, ThePagesSizeIsReportedToTheHost)
 }
 
 // What the host does, and from inside which call of the page.
-class MessageCenterEnded : public WindowFixture, public testing::WithParamInterface<std::tuple<bool, const char*>>
+class MessageCenterEnded : public WindowFixture, public testing::WithParamInterface<std::tuple<bool, std::string>>
 {
 };
 
@@ -183,7 +183,7 @@ TEST_P(MessageCenterEnded, TheWindowAndTheEngineLastUntilTheCallHasReturned)
         release ? engine.Release() : engine->DestroyMessageCenterWindow();
         outlived = !object.expired();
     };
-    center.Run(call == std::string("OnCommand") ? L"command('StoreParam', {a: 1})" : L"setTimeout(showNext, 0)");
+    center.Run(call == "OnCommand" ? L"command('StoreParam', {a: 1})" : L"setTimeout(showNext, 0)");
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }));
     EXPECT_TRUE(outlived);
     EXPECT_EQ(object.expired(), release);
