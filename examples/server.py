@@ -94,6 +94,7 @@ class MessageService(Service):
     def __init__(self, origin):
         super().__init__(origin)
         self.features = Counter()
+        self.update_checks = 0
         self.messages = [
             Message("101", "News", 10, "Twelve new brushes", only_for("EXS")),
             Message("102", "News", 90, "Welcome to the Example Suite"),
@@ -124,6 +125,8 @@ class MessageService(Service):
         """Version 1 has the messages in the answer. The later ones name a document for each product."""
         for product in products:
             say("{productid} {version} asks for messages in {langcode}".format(**product.attrib))
+        if item.find("filter[@type='msgtype'][@value='Update']") is not None:
+            self.count_update_check()
         if item.get("version") == "1":
             self.add_messages(response)
             return
@@ -133,6 +136,12 @@ class MessageService(Service):
         for product in products:
             SubElement(redirects, "redirect", url=f"{self.url}/messages.xml",
                        licenseid=product.get("licenseid"), sourceid=product.get("sourceid"))
+
+    def count_update_check(self):
+        """The first check finds nothing. By the second, an update has come out."""
+        self.update_checks += 1
+        if self.update_checks == 2:
+            self.messages.append(Message("301", "Update", 80, "Example Suite 3.2 is ready"))
 
     def message_document(self):
         answer = Element("multipart")

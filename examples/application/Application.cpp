@@ -14,6 +14,7 @@ extern "C" __declspec(dllexport) int StartApp(IAppStartup* startup)
     ShowMessages(report);
     ShowUsageReport(report);
     ShowMessageCenter(report);
+    ShowUpdates(report);
     ShowContentLibrary(report);
     return report.ExitCode();
 }

@@ -19,5 +19,8 @@ void ShowUsageReport(Report& report);
 // MessageCenter.cpp
 void ShowMessageCenter(Report& report);
 
+// Updates.cpp
+void ShowUpdates(Report& report);
+
 // Content.cpp
 void ShowContentLibrary(Report& report);

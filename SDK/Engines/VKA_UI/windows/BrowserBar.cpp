@@ -110,10 +110,6 @@ BrowserBar::ImageList BrowserBar::LoadButtonImages(HMODULE module, UINT backId, 
 void BrowserBar::LoadImages(HMODULE module, int dpi) noexcept
 {
     const int icon = IconSizeAt(dpi);
-    const int button = std::max(icon, Scaled(kButtonSize, dpi));
-
-    // The toolbar centres an image only by its padding.
-    SendMessageW(m_toolbar, TB_SETPADDING, 0, MAKELPARAM(button - icon, button - icon));
     SendMessageW(m_toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(icon, icon));
     SetImages({.normal = LoadButtonImages(module, IDI_BACK, IDI_FORWARD, icon),
                .hot = LoadButtonImages(module, IDI_BACK_HOT, IDI_FORWARD_HOT, icon),
@@ -121,6 +117,7 @@ void BrowserBar::LoadImages(HMODULE module, int dpi) noexcept
                .padlock = LoadSizedIcon(module, IDI_PADLOCK, icon)});
 
     // Last, since a new image list makes the toolbar work out a button size of its own.
+    const int button = std::max(icon, Scaled(kButtonSize, dpi));
     SendMessageW(m_toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(button, button));
     SendMessageW(m_toolbar, TB_AUTOSIZE, 0, 0);
 }

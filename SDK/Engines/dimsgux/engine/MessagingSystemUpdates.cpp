@@ -42,7 +42,7 @@ CString JoinedWithCommas(const std::vector<CString>& names)
 void CMessagingSystem::ShowOptInOutDialog(HWND parent)
 {
     const auto alive = KeepAlive();
-    if (m_sink.ShowOptInOut(parent) != 0 || !UIObject() || !m_self)
+    if (m_sink.ShowOptInOut(parent) != 0 || !UIObject())
         return;
 
     MakeDialog<COptInOutDlg>(Engine(), IDD_MESSAGE_DIALOG, parent, this, ResourceModule())->DoModal();
@@ -85,7 +85,7 @@ bool CMessagingSystem::WaitForRequest(HWND parent)
 {
     const INT_PTR result =
         MakeDialog<CCheckForUpdatesDlg>(Engine(), IDD_MESSAGE_DIALOG, parent, this, ResourceModule())->DoModal();
-    return result != IDCANCEL && result != Dialog::kFailed && m_self;
+    return result != IDCANCEL && result != Dialog::kFailed && !m_openDialogs.HaveEnded();
 }
 
 void CMessagingSystem::WarnOfNoConnection(HWND parent)

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,9 +16,10 @@ public:
 
     // Only asks them: each ends when its thread next takes a message.
     void EndAll() noexcept;
+    bool HaveEnded() const noexcept { return m_ended; }
 
 private:
     std::mutex m_mutex;
     std::vector<std::weak_ptr<Dialog>> m_dialogs;
-    bool m_ended = false;
+    std::atomic<bool> m_ended = false;
 };

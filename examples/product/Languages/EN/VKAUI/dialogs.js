@@ -1,4 +1,4 @@
-// What the wizard, the message box and the licence agreement add to Pages.js.
+// What the pages of dialogs add to Pages.js.
 
 // Enter presses the button of this id, unless the user has moved to another button or to a link.
 function setDefaultButton(id) {
