@@ -348,6 +348,12 @@ void HttpServer::StallUploads(const std::string& path)
 
 void HttpServer::ForgetBodies() { m_implementation->keepsBodies = false; }
 
+void HttpServer::ForgetRequests()
+{
+    const std::lock_guard lock(m_implementation->mutex);
+    m_implementation->requests.clear();
+}
+
 void HttpServer::Resume() { m_implementation->Resume(); }
 
 std::vector<HttpRequest> HttpServer::Requests(std::string_view path) const

@@ -75,6 +75,9 @@ public:
     // From now on requests are recorded without their bodies, which only the handlers see.
     void ForgetBodies();
 
+    // Empties the record of what has arrived, for a program that serves many requests.
+    void ForgetRequests();
+
     // Ends all stalls, those to come too.
     void Resume();
 
