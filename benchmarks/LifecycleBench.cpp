@@ -1,0 +1,219 @@
+// Many engines, one after the other, as a host that opens and closes documents makes them: each is got through the
+// gateway, initialised, retrieves and is released. What a cycle leaves behind shows as threads, handles or memory that
+// grow with the cycles; the first cycles are left out, because they load DLLs and fill caches that stay.
+#include "include/VKAIntegration.h"
+#include "Measure.h"
+#include "tests/support/HostedEngine.h"
+#include "tests/support/MessageServer.h"
+#include "tests/support/Sandbox.h"
+
+#include <tlhelp32.h>
+#include <wininet.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+constexpr int kCycles = 200;
+constexpr int kWarmUp = 20;
+// A schedule that asks the server at every launch, rather than once a day.
+constexpr wchar_t kEveryLaunch[] = L"10000000,0100,0000,0100,FFFFFFFF,0000";
+
+struct Usage
+{
+    double threads;
+    double handles;
+    double heapBytes;
+    double privateBytes;
+};
+
+int Threads()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Handles are counted by asking after each value that one may have, and memory by walking the heaps and the address
+// space, so that no figure hangs on a process counter that the system may not keep.
+int Handles()
+{
+    int count = 0;
+    for (std::uintptr_t value = 4; value < (1 << 20); value += 4)
+    {
+        DWORD flags = 0;
+        count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+    }
+    return count;
+}
+
+// What the heaps hold for their callers.
+double HeapBytes()
+{
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    double bytes = 0;
+    for (const HANDLE heap : heaps)
+    {
+        if (!HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry))
+        {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        }
+        HeapUnlock(heap);
+    }
+    return bytes;
+}
+
+// The committed pages of the process's own, stacks included.
+double PrivateBytes()
+{
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            bytes += static_cast<double>(region.RegionSize);
+    }
+    return bytes;
+}
+
+Usage Measure()
+{
+    return {static_cast<double>(Threads()), static_cast<double>(Handles()), HeapBytes(), PrivateBytes()};
+}
+
+void Print(int cycle, const Usage& usage)
+{
+    std::printf("after %3d cycles: %2.0f threads, %3.0f handles, %6.2f MiB in the heaps, %6.2f MiB private\n", cycle,
+                usage.threads, usage.handles, usage.heapBytes / (1 << 20), usage.privateBytes / (1 << 20));
+}
+
+// One cycle, which must see the message that the server has for it.
+void EngineCycle(test::MessageServer& server, const test::Product& product, int cycle)
+{
+    const std::string id = std::to_string(cycle);
+    server.SetMessages({test::Message(id).With("modified-timestamp", id).Body("<p>Cycle " + id + "</p>")});
+    test::HostedEngine engine(VKAIntegration::GetMessagingInterface(), product);
+    engine->RetrieveMessages(0, 0, nullptr);
+    if (!engine.WaitForIds(test::Widen(id)))
+        throw std::runtime_error("cycle " + id + " retrieved " + test::Narrow(engine.Ids()));
+}
+
+// For comparison, a post of the same kind through WinINet alone, which keeps a little of every request for itself.
+void BareRequest(const test::MessageServer& server)
+{
+    const std::wstring url = server.Url();
+    std::wstring host(256, L'\0'), path(2048, L'\0');
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    const auto close = [](HINTERNET handle) {
+        if (handle)
+            InternetCloseHandle(handle);
+    };
+    const std::unique_ptr<void, decltype(close)> session(
+        InternetOpenW(L"VKA", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0), close);
+    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts))
+        throw std::runtime_error("the server's address does not parse");
+    const std::unique_ptr<void, decltype(close)> connection(
+        InternetConnectW(session.get(), host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0),
+        close);
+    const std::unique_ptr<void, decltype(close)> request(
+        HttpOpenRequestW(connection.get(), L"POST", path.c_str(), nullptr, nullptr, nullptr,
+                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0),
+        close);
+    std::string body = "<request><item type=\"messages\" version=\"1\"/></request>";
+    if (!HttpSendRequestW(request.get(), nullptr, 0, body.data(), static_cast<DWORD>(body.size())))
+        throw std::runtime_error("a bare request failed");
+    char buffer[4096];
+    DWORD read = 0;
+    while (InternetReadFile(request.get(), buffer, sizeof buffer, &read) && read > 0)
+    {
+    }
+}
+
+struct Run
+{
+    Usage warm;
+    Usage last;
+};
+
+template <typename Cycle>
+Run Measured(const char* name, test::MessageServer& server, Cycle&& cycle)
+{
+    std::printf("%s\n", name);
+    Run run{};
+    for (int index = 1; index <= kCycles; ++index)
+    {
+        cycle(index);
+        // The stand-in server keeps what it was sent, which is not the engine's memory.
+        server.Http().ForgetRequests();
+        if (index % kWarmUp == 0)
+        {
+            run.last = Measure();
+            Print(index, run.last);
+            if (index == kWarmUp)
+                run.warm = run.last;
+        }
+    }
+    return run;
+}
+} // namespace
+
+int main()
+{
+    const test::Sandbox sandbox;
+    const test::Product product;
+    product.Install();
+    test::MessageServer server;
+    server.Serve(product);
+    test::SetDword(HKEY_LOCAL_MACHINE, product.RegistryPath(), L"RequestVersion", 1);
+    test::HostedEngine(VKAIntegration::GetMessagingInterface(), product)
+        ->SetPolicyOption(L"message_retrieval", kEveryLaunch, false);
+
+    bench::Report report;
+    try
+    {
+        const Run engine = Measured("engines got, initialised, retrieving and released", server,
+                                    [&](int cycle) { EngineCycle(server, product, cycle); });
+        const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
+
+        // The system's thread pool may start a worker at any time and keep it a while, with its stack and handle, and
+        // connection caches come and go: one of either over the run is not growth. A thing left behind by every
+        // cycle, or by one in ten, is.
+        const double cycles = kCycles - kWarmUp;
+        const auto perCycle = [&](const Run& run, double Usage::*figure) {
+            return (run.last.*figure - run.warm.*figure) / cycles;
+        };
+        report.AtMost("threads gained per cycle after the warm-up", perCycle(engine, &Usage::threads), 0.02);
+        report.AtMost("handles gained per cycle after the warm-up", perCycle(engine, &Usage::handles), 0.02);
+        report.AtMost("heap memory after the last cycle, to that after the warm-up",
+                      engine.last.heapBytes / engine.warm.heapBytes, 1.10);
+        report.AtMost("private memory after the last cycle, to that after the warm-up",
+                      engine.last.privateBytes / engine.warm.privateBytes, 1.25);
+        std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n",
+                    perCycle(engine, &Usage::heapBytes), perCycle(bare, &Usage::heapBytes));
+    }
+    catch (const std::exception& failure)
+    {
+        std::printf("failed: %s\n", failure.what());
+        return 1;
+    }
+    return report.ExitCode();
+}
