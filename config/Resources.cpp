@@ -39,15 +39,22 @@ const wchar_t* Resources::GetVersionTextA(bool full)
 
 const wchar_t* Resources::VersionText(VersionTexts& texts, GetNumbers getNumbers, bool full)
 {
+    if (const NvxUtils::ReadLock lock(m_lock); !texts.full.IsEmpty())
+        return (full ? texts.full : texts.brief).GetString();
+
+    // Made outside the lock, since the host's numbers may come from code that asks for a version text itself.
+    int numbers[4] = {};
+    (ApplicationInfo::Settings().*getNumbers)(numbers[0], numbers[1], numbers[2], numbers[3]);
+    const CString fullText = FormatResource(kFullVersionFormat, numbers[0], numbers[1], numbers[2], numbers[3]);
+    const CString brief = FormatResource(kShortVersionFormat, numbers[0]);
+
     const NvxUtils::WriteLock lock(m_lock);
     if (texts.full.IsEmpty())
     {
-        int numbers[4] = {};
-        (ApplicationInfo::Settings().*getNumbers)(numbers[0], numbers[1], numbers[2], numbers[3]);
-        texts.full = FormatResource(kFullVersionFormat, numbers[0], numbers[1], numbers[2], numbers[3]);
+        texts.full = fullText;
 
         // A caller may still hold the short text of an earlier attempt.
-        if (const CString brief = FormatResource(kShortVersionFormat, numbers[0]); brief != texts.brief)
+        if (brief != texts.brief)
             texts.brief = brief;
     }
     return (full ? texts.full : texts.brief).GetString();

@@ -171,6 +171,22 @@ TEST_F(VersionTexts, AreKeptOnceTheyCanBeMade)
     EXPECT_STREQ(resources.GetVersionTextB(false), L"X5");
 }
 
+TEST_F(VersionTexts, MayBeAskedForWhileTheHostGivesItsNumbers)
+{
+    // As a host may do that derives one version from the other.
+    struct Derived : Host
+    {
+        void GetVersionNumbersB(int& first, int&, int&, int&) const override
+        {
+            first = ApplicationInfo::Resources().GetVersionTextA(false)[1] - L'0';
+        }
+    } host;
+    BaseAppStartup startup(host);
+    SetAppInfo(startup, host);
+    SetStrings("cd781691-5ad2-402a-82e1-8d35714aee99 = %d.%d.%d.%d\nb13f9428-7845-49ec-b21a-46be7232cc10 = X%d");
+    EXPECT_STREQ(ApplicationInfo::Resources().GetVersionTextB(true), L"1.0.0.0");
+}
+
 TEST_F(VersionTexts, TheUpdateLevelNamesWhatIsInstalled)
 {
     SetStrings("725e917f-0eb2-43a1-a01d-90c324119c1e = %s %s and %s %s\ne170e09d-78ed-42f0-a22b-f7bffc3e6b56 = %s: %s\n"
