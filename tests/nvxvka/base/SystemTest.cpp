@@ -2,6 +2,7 @@
 
 #include "platform/Handle.h"
 #include "tests/support/Printers.h"
+#include "tests/support/Unelevated.h"
 
 #include <shlobj.h>
 
@@ -52,6 +53,10 @@ TEST(System, AgreesWithWindowsAboutTheUserAndTheMachine)
 {
     EXPECT_EQ(IsUserAdmin(), IsUserAnAdmin() != FALSE);
     EXPECT_EQ(IsProcessElevated(), IsUserAnAdmin() != FALSE);
+    {
+        const test::Unelevated ordinary;
+        EXPECT_FALSE(IsProcessElevated());
+    }
 
     test::SetString(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName",
                     L"ComputerName", L"STUDIO");

@@ -117,6 +117,7 @@ TEST(Schedule, RulesFallDueOverASeriesOfLaunches)
         {"delay in days", {Rule(Delay, -1, 3, Days), Rule(LaunchesAtStart, 2)}, "...x.x"},
         {"endless delay", {Rule(Delay, -1), Rule(LaunchesAtStart, 1)}, "..."},
         {"one rule after another", {Rule(LaunchesAtStart, 1, 2), Rule(LaunchesAtStart, 3)}, "xxx..x"},
+        {"hands over between two showings", {Rule(LaunchesAtStart, 2, 2), Rule(DaysAtStart, 2)}, "xx.x"},
         {"exit rule at start", {Rule(LaunchesAtExit, 1), Rule(LaunchesAtStart, 1)}, ".."},
         {"start rule at exit", {Rule(DaysAtStart, 1)}, "..", AtExit},
         {"launches at exit", {Rule(LaunchesAtExit, 2)}, "x.x", AtExit},
