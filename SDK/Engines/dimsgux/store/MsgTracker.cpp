@@ -194,7 +194,9 @@ std::vector<bool> WMsgTracker::GetDoNotDisplayFlags(std::span<const CString> mes
 WMsgTracker::Record WMsgTracker::ReadRecord(HKEY message)
 {
     Record record{QueryRegDWordValue(message, kTotals).value_or(0),
-                  RegQueryExpandedValue(message, kFirstTimestamp).GetString(), ReadCustomValues(message), {}};
+                  RegQueryExpandedValue(message, kFirstTimestamp).GetString(),
+                  ReadCustomValues(message),
+                  {}};
     for (const std::wstring& source : SubKeyNames(message))
     {
         if (!IsSourceName(source))
