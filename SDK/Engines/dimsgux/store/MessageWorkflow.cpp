@@ -145,15 +145,15 @@ bool WMessageWorkflow::BuildWorkflowInfo(IWorkflow* workflow, bool online)
     lock.unlock();
 
     // The answer goes by the last step: whether it could be kept.
-    bool lastHasPages = true;
+    bool lastKept = true;
     for (const IXMLDOMNodePtr& definition : ChooseSteps(definitions, workflow->GetName(), online))
     {
         Owned<IWorkflowStep> step = MakeStep(definition, stepPages);
-        lastHasPages = step != nullptr;
+        lastKept = step != nullptr;
         if (step)
             workflow->AddStep(step.release());
     }
-    return lastHasPages && workflow->GetStepCount() > 0;
+    return lastKept && workflow->GetStepCount() > 0;
 }
 
 const CStaticAssetLocator& WMessageWorkflow::Assets()
