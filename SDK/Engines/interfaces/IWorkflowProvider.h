@@ -15,8 +15,9 @@ public:
     virtual WStringEx GetBasePath() = 0;
     virtual void SetBasePath(const wchar_t* folder) = 0;
 
-    // Appends the steps that are defined for the workflow's name: those for the mode, else those for any mode.
-    // Answers whether the workflow then has steps. They belong to the calling thread.
+    // Appends the steps that are defined for the workflow's name: those for the mode, else those for any mode. A step
+    // without a page of its own is left out while there is no list of messages to take its pages from. Answers whether
+    // the workflow then has steps and its last step was kept. The steps belong to the calling thread.
     virtual bool BuildWorkflowInfo(IWorkflow* workflow, bool online) = 0;
 
     // The path of an asset, named without regard to case: in full, and relative to the base folder. Empty for an asset

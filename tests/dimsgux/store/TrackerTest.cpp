@@ -164,6 +164,8 @@ TEST(MsgTracker, WhatHappensDuringARequestStaysPending)
     request.TrackEvent(L"1", L"MsgWnd", L"Click");
     request.SetCustomData(L"1", L"sent", L"1");
     request.SetCustomData(L"1", L"changed", L"old");
+    SetText(L"msgtracking\\1", L"firsttimestamp", L"100");
+    const std::time_t built = std::time(nullptr);
     request.BuildRequest();
 
     Messages().TrackEvent(L"1", L"MsgWnd", L"Click");
@@ -172,8 +174,13 @@ TEST(MsgTracker, WhatHappensDuringARequestStaysPending)
     Messages().SetCustomData(L"1", L"late", L"3");
     request.ProcessResponse(L"ok");
 
+    // The clicks since are dated from the report, not from the first click that it took.
+    const std::wstring stamp =
+        test::GetString(HKEY_CURRENT_USER, kKey + L"\\msgtracking\\1", L"firsttimestamp").value_or(L"");
+    EXPECT_GE(std::stoll(stamp), built);
     EXPECT_EQ(Messages().BuildRequest(),
-              Item(L"<trackingdatalist><trackingdata id=\"1\" timestamp=\"\" ><item name=\"changed\" value=\"new\" />"
+              Item(L"<trackingdatalist><trackingdata id=\"1\" timestamp=\"" + stamp +
+                   L"\" ><item name=\"changed\" value=\"new\" />"
                    L"<item name=\"late\" value=\"3\" /></trackingdata></trackingdatalist><trackingactivitylist>"
                    L"<trackingactivity source=\"MsgWnd\" type=\"Click\" ><![CDATA[ 1-2; ]]></trackingactivity>"
                    L"</trackingactivitylist>"));

@@ -147,6 +147,37 @@ TEST_F(Workflows, FilesAreReadOnceForEachFolderAndRetriedUntilThen)
     EXPECT_EQ(StepNames(L"setup", false), L"");
 }
 
+TEST_F(Workflows, WithoutMessagesOnlyTheStepsWithAPageOfTheirOwnAreKept)
+{
+    test::WriteBytes(test::Path(L"bare\\workflowdef.xml"), R"(<workflowdefs>
+  <workflowdef name="ends fixed"><workflowsteps><workflowstep name="welcome"/><workflowstep name="fixed" url="p.htm"/></workflowsteps></workflowdef>
+  <workflowdef name="ends open"><workflowsteps><workflowstep name="fixed" url="p.htm"/><workflowstep name="welcome"/></workflowsteps></workflowdef>
+</workflowdefs>)");
+    provider->SetBasePath(test::Path(L"bare").c_str());
+
+    const struct
+    {
+        const wchar_t* name;
+        bool built;
+        const wchar_t* steps;
+    } cases[] = {{L"ends fixed", true, L"fixed;"}, {L"ends open", false, L"fixed;"}};
+    for (const auto& c : cases)
+    {
+        Owned<IWorkflow> workflow(NVXVKA::WWorkflow::Create());
+        workflow->SetName(c.name);
+        EXPECT_EQ(provider->BuildWorkflowInfo(workflow.get(), true), c.built) << c.name;
+        CString names;
+        for (int i = 0; i < workflow->GetStepCount(); ++i)
+            names += workflow->GetStepName(i) + L";";
+        EXPECT_EQ(names, c.steps) << c.name;
+    }
+
+    // Once the messages have come, a step without a page of its own is kept, with the pages of its name or none.
+    test::WriteBytes(test::Path(L"bare\\WorkflowMessages.xml"), kMessages);
+    provider->SetBasePath(test::Path(L"bare").c_str());
+    EXPECT_EQ(StepNames(L"ends open", true), L"fixed;welcome;");
+}
+
 TEST_F(Workflows, FilesThatAnotherProgramIsReadingAreFound)
 {
     const auto open = [this](const wchar_t* name) {

@@ -81,6 +81,7 @@ void BuildWorkflowStepInfo(IXMLDOMDocument* stepPages, IWorkflowStep& step)
         step.AddPage(page);
 }
 
+// Null for a step whose pages come from messages while there is no list of them.
 Owned<IWorkflowStep> MakeStep(IXMLDOMNode* definition, IXMLDOMDocument* stepPages)
 {
     const CString url = Dom::Attribute(definition, L"url");
@@ -89,8 +90,11 @@ Owned<IWorkflowStep> MakeStep(IXMLDOMNode* definition, IXMLDOMDocument* stepPage
     step->SetUrl(url);
     step->SetParams(XmlHelper::GetNodeText(definition, L"params"));
     step->SetCount(Dom::Attribute(definition, L"count"));
-    if (Trimmed(url).empty())
-        BuildWorkflowStepInfo(stepPages, *step);
+    if (!Trimmed(url).empty())
+        return step;
+    if (!stepPages)
+        return nullptr;
+    BuildWorkflowStepInfo(stepPages, *step);
     return step;
 }
 } // namespace
@@ -140,9 +144,16 @@ bool WMessageWorkflow::BuildWorkflowInfo(IWorkflow* workflow, bool online)
     const IXMLDOMDocument2Ptr stepPages = LoadWorkflowStepPages();
     lock.unlock();
 
+    // The answer goes by the last step: whether it could be kept.
+    bool lastKept = true;
     for (const IXMLDOMNodePtr& definition : ChooseSteps(definitions, workflow->GetName(), online))
-        workflow->AddStep(MakeStep(definition, stepPages).release());
-    return workflow->GetStepCount() > 0;
+    {
+        Owned<IWorkflowStep> step = MakeStep(definition, stepPages);
+        lastKept = step != nullptr;
+        if (step)
+            workflow->AddStep(step.release());
+    }
+    return lastKept && workflow->GetStepCount() > 0;
 }
 
 const CStaticAssetLocator& WMessageWorkflow::Assets()

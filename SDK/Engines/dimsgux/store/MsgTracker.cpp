@@ -193,7 +193,10 @@ std::vector<bool> WMsgTracker::GetDoNotDisplayFlags(std::span<const CString> mes
 
 WMsgTracker::Record WMsgTracker::ReadRecord(HKEY message)
 {
-    Record record{RegQueryExpandedValue(message, kFirstTimestamp).GetString(), ReadCustomValues(message), {}};
+    Record record{QueryRegDWordValue(message, kTotals).value_or(0),
+                  RegQueryExpandedValue(message, kFirstTimestamp).GetString(),
+                  ReadCustomValues(message),
+                  {}};
     for (const std::wstring& source : SubKeyNames(message))
     {
         if (!IsSourceName(source))
@@ -213,6 +216,7 @@ WMsgTracker::Record WMsgTracker::ReadRecord(HKEY message)
 void WMsgTracker::LoadRecords()
 {
     m_records.clear();
+    m_loadedAt = std::time(nullptr);
     const UniqueKey events = OpenStore(kEvents);
     for (const std::wstring& id : SubKeyNames(events.Get()))
     {
@@ -283,11 +287,17 @@ WStringEx WMsgTracker::BuildRequest()
            BuildActivityList() + L"</messagetracking>\n</request>\n";
 }
 
-void WMsgTracker::ClearRecord(HKEY message, const Record& reported)
+void WMsgTracker::ClearRecord(HKEY message, const Record& reported) const
 {
     const StoreLock lock;
     if (!reported.firstTimestamp.empty())
-        RegDeleteValueW(message, kFirstTimestamp);
+    {
+        // What was recorded since the report was built is still pending, and began no earlier than that.
+        if (QueryRegDWordValue(message, kTotals).value_or(0) != reported.totals)
+            RegSetStringValue(message, L"", kFirstTimestamp, std::to_wstring(m_loadedAt));
+        else
+            RegDeleteValueW(message, kFirstTimestamp);
+    }
     if (!reported.customValues.empty())
         DeleteCustomValues(message, reported.customValues);
     for (const PendingCount& pending : reported.counts)

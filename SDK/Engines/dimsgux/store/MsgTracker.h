@@ -3,6 +3,7 @@
 #include "CString.h"
 #include "dimsgux/store/Tracker.h"
 
+#include <ctime>
 #include <map>
 #include <span>
 #include <string>
@@ -50,18 +51,20 @@ private:
 
     struct Record
     {
+        DWORD totals = 0;
         std::wstring firstTimestamp;
         std::map<std::wstring, std::wstring> customValues;
         std::vector<PendingCount> counts;
     };
 
     static Record ReadRecord(HKEY message);
-    static void ClearRecord(HKEY message, const Record& reported);
+    void ClearRecord(HKEY message, const Record& reported) const;
 
     void LoadRecords();
     CString BuildDataList() const;
     CString BuildActivityList() const;
 
     std::map<std::wstring, Record> m_records; // by message id
+    std::time_t m_loadedAt = 0;
 };
 } // namespace NVXVKA

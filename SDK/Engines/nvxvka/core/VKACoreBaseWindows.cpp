@@ -1,6 +1,7 @@
 // The windows that a core shows for its product.
 #include "nvxvka/core/VKACoreBase.h"
 
+#include "dimsgux/store/MsgPolicy.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
@@ -10,7 +11,6 @@
 namespace
 {
 constexpr wchar_t kShowAgreement[] = L"ShowEULA";
-constexpr wchar_t kAutoUpdate[] = L"auto_update";
 
 bool IsAgreementSettled(const WStringEx& key)
 {
@@ -28,9 +28,9 @@ WStringEx AgreementFile(const WStringEx& key, const WStringEx& languageFolder)
 
 AutoUpdateChoice ChoiceOf(const CString& option)
 {
-    if (EqualsNoCase(option, L"disable"))
+    if (EqualsNoCase(option, PolicyValue::kDisable))
         return AutoUpdateChoice::NotAsked;
-    return EqualsNoCase(option, L"opt-out") ? AutoUpdateChoice::OptOut : AutoUpdateChoice::OptIn;
+    return EqualsNoCase(option, PolicyValue::kOptOut) ? AutoUpdateChoice::OptOut : AutoUpdateChoice::OptIn;
 }
 
 // A window that never ran leaves its modal result alone, and so counts as cancelled like one that the user closed.
@@ -54,7 +54,7 @@ int WVKACoreBase::ShowLicenseAgreement(const wchar_t* /*key*/, HWND parent)
     if (!m_ui || IsAgreementSettled(key))
         return kVkaSuccess;
 
-    AutoUpdateChoice choice = ChoiceOf(m_policy.GetValue(kAutoUpdate));
+    AutoUpdateChoice choice = ChoiceOf(m_policy.GetValue(PolicyOption::kAutoUpdate));
     const bool showChoice =
         choice != AutoUpdateChoice::NotAsked && !EqualsNoCase(m_policy.GetValue(L"auto_update_checkbox"), L"hidden");
     if (!m_ui->ShowLicenceDlg(AgreementFile(key, m_languageFolder), choice, parent, showChoice))
@@ -62,7 +62,8 @@ int WVKACoreBase::ShowLicenseAgreement(const wchar_t* /*key*/, HWND parent)
 
     SetUserNumber(key, kShowAgreement, 0);
     if (showChoice && choice != AutoUpdateChoice::NotAsked)
-        SetMessagePolicyOption(kAutoUpdate, choice == AutoUpdateChoice::OptOut ? L"opt-out" : L"opt-in", false);
+        SetMessagePolicyOption(PolicyOption::kAutoUpdate,
+                               choice == AutoUpdateChoice::OptOut ? PolicyValue::kOptOut : PolicyValue::kOptIn, false);
     return kVkaSuccess;
 }
 
