@@ -172,6 +172,23 @@ TEST_F(Requests, AnAnswerBecomesAResult)
     EXPECT_TRUE(NoResponseFiles());
 }
 
+TEST_F(Requests, MetadataWithoutNamesSendsEmptyListsAndNamesNeedValues)
+{
+    const wchar_t* const none[] = {nullptr};
+    const wchar_t* const names[] = {L"title", nullptr};
+    EXPECT_EQ(dam->SetAssetMetadata(5, none, nullptr), kVkaSuccess);
+    EXPECT_EQ(dam->SetAssetMetadata(5, nullptr, nullptr), kVkaSuccess);
+    EXPECT_EQ(dam->SetAssetMetadata(5, names, nullptr), kVkaInvalidArgument);
+
+    const std::vector<HttpRequest> calls = service.Calls("updateAssetMetadata");
+    EXPECT_EQ(calls.size(), 2u);
+    for (const HttpRequest& call : calls)
+    {
+        EXPECT_TRUE(Holds(call.body, "<assetId>5</assetId><attributeNames></attributeNames>"
+                                     "<attributeValues></attributeValues></updateAssetMetadataRequest>"));
+    }
+}
+
 TEST_F(Requests, WithoutAConnectionNothingIsSent)
 {
     const Offline offline;
