@@ -139,25 +139,17 @@ std::vector<std::wstring> Written(const Snapshot& before, const Snapshot& after,
     return written;
 }
 
-// Everything on the drive but Windows, Wine's profiles and the sandboxes of the tests that run meanwhile.
+// Everything on the drive but Windows, Wine's profiles and the sandboxes, which come and go with the tests that run
+// meanwhile. Our own sandbox is watched input by input.
 class DriveWatch
 {
 public:
-    DriveWatch() : m_before(Take(L"C:", Skipped())) {}
+    DriveWatch() : m_before(Take(L"C:", kSkipped)) {}
 
-    std::vector<std::wstring> Written() const { return ::Written(m_before, Take(L"C:", Skipped()), {test::Path()}); }
+    std::vector<std::wstring> Written() const { return ::Written(m_before, Take(L"C:", kSkipped), {}); }
 
 private:
-    static std::vector<std::wstring> Skipped()
-    {
-        std::vector<std::wstring> skipped = {L"C:\\windows", L"C:\\users"};
-        for (const auto& [path, time] : Take(L"C:\\sandbox"))
-        {
-            if (path.find(L'\\', std::size(L"C:\\sandbox\\")) == std::wstring::npos && path != test::Path())
-                skipped.push_back(path);
-        }
-        return skipped;
-    }
+    inline static const std::vector<std::wstring> kSkipped = {L"C:\\windows", L"C:\\users", L"C:\\sandbox"};
 
     Snapshot m_before;
 };

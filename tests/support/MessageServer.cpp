@@ -89,12 +89,6 @@ void MessageServer::SetTrackingStatus(const std::string& status)
     m_trackingStatus = status;
 }
 
-void MessageServer::SetExtras(const std::string& xml)
-{
-    const std::lock_guard lock(m_mutex);
-    m_extras = xml;
-}
-
 void MessageServer::SetFault(HttpFault fault)
 {
     const std::lock_guard lock(m_mutex);
@@ -131,7 +125,7 @@ HttpReply MessageServer::Answer(const HttpRequest& request) const
         if (const int version = ItemVersion(request.body, type))
             responses += ResponseXml(version, m_trackingStatus, {}, type);
     }
-    return {.body = AnswerXml(responses + m_extras), .fault = m_fault};
+    return {.body = AnswerXml(responses), .fault = m_fault};
 }
 
 std::string MessageServer::MessagesResponse(int version, const std::string& type) const

@@ -48,10 +48,8 @@ public:
     void SetWorkflowMessages(const Messages& messages, const Product& product = {},
                              const std::string& definitions = "<workflows/>");
 
-    // The status of both tracking responses; XML for the end of "multipart", such as "servercookies"; and how the
-    // answer to a post goes wrong.
+    // The status of both tracking responses, and how the answer to a post goes wrong.
     void SetTrackingStatus(const std::string& status);
-    void SetExtras(const std::string& xml);
     void SetFault(HttpFault fault);
 
     // The bodies that have been posted, in order; with a text, only those that contain it.
@@ -71,7 +69,6 @@ private:
     std::string m_messages = ListedMessagesXml({});
     std::map<std::wstring, std::string> m_workflows; // by licence
     std::string m_trackingStatus = "ok";
-    std::string m_extras;
     HttpFault m_fault = HttpFault::None;
 
     // Last, so that its threads end first.

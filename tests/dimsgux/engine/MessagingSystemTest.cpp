@@ -95,7 +95,7 @@ TEST(MessagingSystem, ACoreThatFailsLeavesRoomForAnotherTry)
 
     // Without an apartment the policy cannot be loaded.
     std::jthread([&] { EXPECT_EQ(engine->CreateCore(test::InitValues(product)), nullptr); }).join();
-    EXPECT_NE(test::EngineLog().find("Error: CreateVKACore failed"), std::string::npos);
+    EXPECT_NE(test::EngineLog().find("Error: CreateVKACore failed"), std::string::npos) << test::EngineLog();
     EXPECT_EQ(engine->InvokeVKA_UI(0, nullptr), kVkaFailure);
 
     ASSERT_NE(engine->CreateCore(test::InitValues(product)), nullptr);
