@@ -12,6 +12,8 @@
 #include "tests/support/Printers.h"
 #include "VKA_UI/pages/VkaCommand.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -459,11 +461,18 @@ TEST_F(Mutation, JobDocumentsMakeJobsOnlyInTheirFolder)
         if (!handler.GenerateTargetXML())
             return false;
         {
-            const std::wstring line = handler.BuildLaunchCommandLine().GetString();
-            // One file, one launch kind, and nothing else on the line.
-            EXPECT_EQ(line.find(L"-file=\""), 0u) << input;
-            EXPECT_EQ(line.find(L'"', 7), line.rfind(L'"')) << input;
-            EXPECT_EQ(line.find(L" -launch="), line.rfind(L" -launch=")) << input;
+            // As the download manager reads its line: one existing file, one launch kind, and nothing else.
+            const std::wstring line = L"NuvixDownloadMgr " + std::wstring(handler.BuildLaunchCommandLine().GetString());
+            int count = 0;
+            wchar_t** const arguments = CommandLineToArgvW(line.c_str(), &count);
+            const std::vector<std::wstring> words(arguments, arguments + count);
+            LocalFree(arguments);
+            EXPECT_EQ(words.size(), 3u) << input;
+            if (words.size() == 3)
+            {
+                EXPECT_TRUE(words[1].starts_with(L"-file=") && test::Exists(words[1].substr(6))) << input;
+                EXPECT_TRUE(words[2].starts_with(L"-launch=")) << input;
+            }
         }
         return true;
     });
