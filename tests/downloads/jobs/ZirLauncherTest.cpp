@@ -36,8 +36,10 @@ TEST(ZirLauncher, WaitingServesMessagesAndKeepsTheQuitRequest)
         SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { recorder::Release(); });
 
     UniqueHandle process;
-    EXPECT_EQ(Launch(true, &process), 7);
-    EXPECT_TRUE(process);
+    const int exitCode = Launch(true, &process);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(exitCode, 7);
+    EXPECT_TRUE(process) << "the program did not start: error " << error;
 
     KillTimer(nullptr, timer);
     MSG message{};
