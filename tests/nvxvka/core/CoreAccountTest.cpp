@@ -16,10 +16,10 @@ test::HttpReply Soap(const std::string& body)
                     "</s:Body></s:Envelope>"};
 }
 
-test::HttpReply Accepted(const std::string& profile, int currentTerms = 5)
+test::HttpReply Accepted(const std::string& profile, int currentTerms = 5, const std::string& score = "12")
 {
     return Soap("<authenticateResponse status='true' profileId='" + profile + "' userId='ann' hash='hash-of-" +
-                profile + "' companyname='Acme' usernickname='Annie' userscore='12'>" +
+                profile + "' companyname='Acme' usernickname='Annie' userscore='" + score + "'>" +
                 "<termsOfService acceptedVersion='4' currentVersion='" + std::to_string(currentTerms) +
                 "' daysRemaining='30'/><emailActivation status='pending'/></authenticateResponse>");
 }
@@ -118,6 +118,45 @@ TEST_F(CoreAccount, ASignInTriesTheCoresInTurnUntilOneSucceeds)
     EXPECT_EQ(cores.Expand(L"<ProfileID>", L"a"), L"");
     EXPECT_EQ(cores.Expand(L"<ProfileID>", L"b"), L"pb");
     EXPECT_EQ(cores.Expand(L"<ProfileID>"), L"pb");
+}
+
+// "a" comes first, but nobody signed in to it: the main core shows all of "b"'s account and nothing of "a"'s.
+TEST_F(CoreAccount, TheMainCoreShowsOneAccountOnly)
+{
+    for (const char* key : {"b", "a"})
+        Add(key);
+    server.On("*", Refused("1005"));
+    server.On("/b", Accepted("pb", 7));
+    ASSERT_EQ(SignIn(), kVkaSuccess);
+
+    const struct { const wchar_t* token; const wchar_t* value; } cases[] = {
+        {L"<ProfileID>", L"pb"}, {L"<UserID>", L"ann"}, {L"<companyname>", L"Acme"},
+        {L"<usernickname>", L""}, {L"<userscore>", L"0"}, {L"<EmailStatus>", L"0"},
+        {L"<tosacceptedVersion>", L"4"}, {L"<toscurrentVersion>", L"7"}, {L"<TOSDaysRemaining>", L"30"},
+        {L"<tosaccepted>", L"1"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(cores.Expand(c.token, L"b"), c.value) << c.token;
+        EXPECT_EQ(cores.Expand(c.token), c.value) << c.token;
+    }
+
+    // A secondary account goes before the main core's own.
+    server.On("/main", Accepted("pm", 9));
+    ASSERT_EQ(cores.Main().SignInUser(kAnn.userId, kAnn.password, &code), kVkaSuccess);
+    EXPECT_EQ(cores.Expand(kIdentity + std::wstring(L"|") + kTerms), L"pb|ann|Acme|4|7|30");
+}
+
+TEST_F(CoreAccount, AScoreIsASigned64BitNumber)
+{
+    Add("a");
+    for (const char* score : {"5000000000", "-5000000000", "9223372036854775807", "-9223372036854775808"})
+    {
+        server.On("*", Accepted("p1", 5, score));
+        ASSERT_TRUE(cores.Map().AuthenticateProfile(kAnn, &code)) << score;
+        for (const wchar_t* key : {L"", L"a"})
+            EXPECT_EQ(cores.Expand(L"<userscore>", key), test::Widen(score)) << score;
+    }
 }
 
 TEST_F(CoreAccount, AuthenticationNeedsEveryCoreAndStopsAtTheFirstRefusal)

@@ -3,6 +3,7 @@
 #include "nvxvka/base/Logger.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace
 {
@@ -99,7 +100,7 @@ bool ParseAuthenticateResponse(IXMLDOMNode* answer, const CString& userId, CVKAA
     account.userId = userId.IsEmpty() ? Dom::Attribute(response, L"userId") : userId;
     TakeUnlessEmpty(response, L"usernickname", account.nickname);
     if (const CString score = Dom::Attribute(response, L"userscore"); !score.IsEmpty())
-        account.score = _wtoi(score);
+        account.score = std::wcstoll(score, nullptr, 10);
     ReadResult(response, account);
     ReadEmailActivation(response, account);
     return true;

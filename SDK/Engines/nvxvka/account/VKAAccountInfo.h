@@ -31,7 +31,7 @@ public:
     CString hash; // a credential: it stays in memory
     CString companyName;
     CString nickname;
-    int score = 0;
+    long long score = 0; // the service counts beyond 32 bits, and below zero
     TermsOfService terms;
     EmailConfirmation emailConfirmation = EmailConfirmation::NotReported;
 

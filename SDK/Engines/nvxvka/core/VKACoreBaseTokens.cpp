@@ -119,12 +119,13 @@ std::optional<WStringEx> WVKACoreBase::AccountToken(TokenId id) const
         return own;
 
     // The main core speaks for the secondary ones first. But one that nobody has signed in to gives "0" for every
-    // number, and that must not hide the main core's own account.
+    // number, and that must not hide the main core's own account. Each token comes from the same one account, also
+    // where that account's value is empty.
     if (account.authenticated && !m_map.IsAnySecondarySignedIn())
         return own;
-    if (WStringEx value; m_map.GetTokenValue(id, value))
-        return value;
-    return account.authenticated ? own : WStringEx();
+    WStringEx value;
+    m_map.GetTokenValue(id, value);
+    return value;
 }
 
 WStringEx WVKACoreBase::WebSite() const

@@ -138,22 +138,30 @@ std::vector<WVKACoreBase*> WVKACoreMap::GetAllCores() const
     return cores;
 }
 
+WVKACoreBase* WVKACoreMap::FindAccountCore() const
+{
+    const CoreTable table = GetCoreTable();
+    const auto signedIn =
+        std::find_if(table.begin(), table.end(), [](const auto& entry) { return entry.second->IsSignedIn(); });
+    if (signedIn != table.end())
+        return signedIn->second;
+    return table.empty() ? nullptr : table.begin()->second;
+}
+
+// Asking each core in turn for its first value that is not empty would take the identity from one account and the
+// numbers from another, since a core that nobody signed in to answers "0" for each number.
 bool WVKACoreMap::GetTokenValue(TokenId id, WStringEx& value) const
 {
-    for (const auto& [key, core] : GetCoreTable())
-    {
-        value.Empty();
+    value.Empty();
+    if (WVKACoreBase* core = FindAccountCore())
         core->GetTokenValue(id, value);
-        if (!value.IsEmpty())
-            return true;
-    }
-    return false;
+    return !value.IsEmpty();
 }
 
 bool WVKACoreMap::IsAnySecondarySignedIn() const
 {
-    const CoreTable table = GetCoreTable();
-    return std::any_of(table.begin(), table.end(), [](const auto& entry) { return entry.second->IsSignedIn(); });
+    const WVKACoreBase* core = FindAccountCore();
+    return core && core->IsSignedIn();
 }
 
 void WVKACoreMap::Connect(WVKACoreBase& core) const

@@ -34,7 +34,9 @@ public:
     CoreTable GetCoreTable() const;
     std::vector<WVKACoreBase*> GetAllCores() const;
 
-    // The first value that a secondary core has for the token.
+    // The value of a secondary core's account for the token, false when it is empty. The value always comes from one
+    // account: the first secondary core in key order that somebody signed in to, else the first of all, whose
+    // account is then as empty as any.
     bool GetTokenValue(TokenId id, WStringEx& value) const;
     bool IsAnySecondarySignedIn() const;
 
@@ -87,6 +89,7 @@ private:
     int TryEachCore(Operation operation) const;
 
     WVKACoreBase* FindCoreByLicense(const wchar_t* license) const;
+    WVKACoreBase* FindAccountCore() const;
     void Connect(WVKACoreBase& core) const;
 
     CVKAOnlineWebServices* m_webServices = nullptr;
