@@ -207,8 +207,54 @@ TEST_F(Workflows, AssetsAreFoundInAnyCaseAndOnlyInsideTheFolder)
         EXPECT_EQ(provider->LocateAsset(name), L"");
         EXPECT_EQ(provider->LocateAssetNoBase(name), L"");
     }
-    provider->SetBasePath(L"C:\\other");
-    EXPECT_EQ(provider->LocateAsset(L"container"), L"C:\\other\\ui\\frame.htm");
+}
+
+TEST_F(Workflows, AssetsAreThoseOfTheFolderLastGiven)
+{
+    EXPECT_EQ(provider->LocateAsset(L"container"), folder + L"\\ui\\frame.htm");
+    EXPECT_EQ(provider->LocateAsset(L"pushmsg"), L"");
+
+    // The cache that a retrieval switched to: the container has moved, and a page has come.
+    std::string messages = kMessages;
+    messages.replace(messages.find("ui/frame.htm"), 12, "frames/main.htm");
+    messages.replace(messages.find("<downloads>"), 11, R"(<downloads><download name="pushmsg" localpath="push/new.htm"/>)");
+    test::WriteBytes(test::Path(L"switched\\WorkflowMessages.xml"), messages);
+    const CString switched = test::Path(L"switched");
+    provider->SetBasePath(switched);
+
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* path;
+    } cases[] = {{L"container", L"frames\\main.htm"}, {L"PushMsg", L"push\\new.htm"}, {L"tqr_css", L"a.css"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(provider->LocateAsset(c.name), switched + L"\\" + c.path) << c.name;
+        EXPECT_EQ(provider->LocateAssetNoBase(c.name), CString(c.path)) << c.name;
+    }
+
+    // The retrieval thread switches while the host looks up: an answer is always one folder's own.
+    {
+        const std::jthread worker([&](const std::stop_token& stop) {
+            for (bool first = true; !stop.stop_requested(); first = !first)
+            {
+                provider->SetBasePath(first ? folder : switched);
+                std::this_thread::yield();
+            }
+        });
+        for (int i = 0; i < 30; ++i)
+        {
+            const WStringEx found = provider->LocateAsset(L"container");
+            EXPECT_TRUE(found == folder + L"\\ui\\frame.htm" || found == switched + L"\\frames\\main.htm") << found;
+        }
+    }
+
+    // A folder without the list has no assets, until the list comes.
+    const CString bare = test::Path(L"bare");
+    provider->SetBasePath(bare);
+    EXPECT_EQ(provider->LocateAsset(L"container"), L"");
+    test::WriteBytes(test::Path(L"bare\\WorkflowMessages.xml"), messages);
+    EXPECT_EQ(provider->LocateAsset(L"container"), bare + L"\\frames\\main.htm");
 }
 
 TEST_F(Workflows, AllFourRequiredAssetsMustBeOnDisk)

@@ -115,6 +115,8 @@ void WMessageWorkflow::SetBasePath(const wchar_t* folder)
     m_basePath = folder;
     m_definitionsXml.Empty();
     m_stepPagesXml.Empty();
+    // A retrieval that switched the cache may have added assets or moved them, so they are found anew.
+    m_assets = {};
     Log(LogLevel::Verbose, L"WMessageWorkflow::SetBasePath: %s", m_basePath);
 }
 

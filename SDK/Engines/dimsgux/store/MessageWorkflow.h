@@ -29,6 +29,8 @@ private:
     IXMLDOMDocument2Ptr LoadWorkflowStepPages();
     const CStaticAssetLocator& Assets();
 
+    // Guards the folder, what was read from it and the assets. The assets are those of the folder, read at the first
+    // lookup after it was given.
     std::mutex m_mutex;
     WStringEx m_basePath;
     CStaticAssetLocator m_assets;
