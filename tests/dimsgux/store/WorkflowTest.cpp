@@ -217,7 +217,8 @@ TEST_F(Workflows, AssetsAreThoseOfTheFolderLastGiven)
     // The cache that a retrieval switched to: the container has moved, and a page has come.
     std::string messages = kMessages;
     messages.replace(messages.find("ui/frame.htm"), 12, "frames/main.htm");
-    messages.replace(messages.find("<downloads>"), 11, R"(<downloads><download name="pushmsg" localpath="push/new.htm"/>)");
+    messages.replace(messages.find("<downloads>"), 11,
+                     R"(<downloads><download name="pushmsg" localpath="push/new.htm"/>)");
     test::WriteBytes(test::Path(L"switched\\WorkflowMessages.xml"), messages);
     const CString switched = test::Path(L"switched");
     provider->SetBasePath(switched);

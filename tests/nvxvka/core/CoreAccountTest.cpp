@@ -129,9 +129,13 @@ TEST_F(CoreAccount, TheMainCoreShowsOneAccountOnly)
     server.On("/b", Accepted("pb", 7));
     ASSERT_EQ(SignIn(), kVkaSuccess);
 
-    const struct { const wchar_t* token; const wchar_t* value; } cases[] = {
-        {L"<ProfileID>", L"pb"}, {L"<UserID>", L"ann"}, {L"<companyname>", L"Acme"},
-        {L"<usernickname>", L""}, {L"<userscore>", L"0"}, {L"<EmailStatus>", L"0"},
+    const struct
+    {
+        const wchar_t* token;
+        const wchar_t* value;
+    } cases[] = {
+        {L"<ProfileID>", L"pb"},         {L"<UserID>", L"ann"},          {L"<companyname>", L"Acme"},
+        {L"<usernickname>", L""},        {L"<userscore>", L"0"},         {L"<EmailStatus>", L"0"},
         {L"<tosacceptedVersion>", L"4"}, {L"<toscurrentVersion>", L"7"}, {L"<TOSDaysRemaining>", L"30"},
         {L"<tosaccepted>", L"1"},
     };
