@@ -180,8 +180,8 @@ TEST(CategoryDocument, IdsAndPathsLeadToEachOther)
 
     // One "/" may end a path; nothing follows it. Names match in case.
     const std::pair<const wchar_t*, const wchar_t*> paths[] = {
-        {L"All/Photos/", L"21"}, {L"All/", L"2"},         {L"All/Photos//", L""}, {L"All//Photos", L""},
-        {L"/All", L""},          {L"All/photos/Nature", L""}, {L"", L""},
+        {L"All/Photos/", L"21"},     {L"All/", L"2"}, {L"All/Photos//", L""}, {L"All//Photos", L""}, {L"/All", L""},
+        {L"All/photos/Nature", L""}, {L"", L""},
     };
     for (const auto& [path, id] : paths)
         EXPECT_EQ(CategoryPathToId(nodes, path), CString(id)) << path;

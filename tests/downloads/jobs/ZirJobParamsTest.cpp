@@ -90,17 +90,9 @@ TEST_F(JobParams, RefusesAnIncompleteOrEscapingJob)
     EXPECT_FALSE(Reload());
 
     const Edit edits[] = {
-        {"</zir_params>", ""},
-        {"zir_params", "other"},
-        {" id=", " x="},
-        {"base_regkey", "x"},
-        {"title", "x"},
-        {"download_url", "x"},
-        {"download_dir", "x"},
-        {"downloads", "x"},
-        {" url=", " x="},
-        {"size", "x"},
-        {"many", ""},
+        {"</zir_params>", ""}, {"zir_params", "other"}, {" id=", " x="},       {"base_regkey", "x"},
+        {"title", "x"},        {"download_url", "x"},   {"download_dir", "x"}, {"downloads", "x"},
+        {" url=", " x="},      {"size", "x"},           {"many", ""},
     };
     for (const Edit& edit : edits)
         EXPECT_FALSE(Load({edit})) << edit.first << " -> " << edit.second;
