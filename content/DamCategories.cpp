@@ -106,8 +106,13 @@ CString CategoryIdToPath(IXMLDOMNode* nodes, const CString& id)
 
 CString CategoryPathToId(IXMLDOMNode* nodes, const CString& path)
 {
+    // Nothing follows a last "/", so it names the category before it: an upload into one without a name ends so.
+    std::wstring_view steps = path;
+    if (steps.ends_with(L'/'))
+        steps.remove_suffix(1);
+
     IXMLDOMNodePtr category = nodes;
-    for (const std::wstring_view step : Pieces(path, L'/'))
+    for (const std::wstring_view step : Pieces(steps, L'/'))
         category = XmlHelper::FindByAttribute(category, L"node", kName, step);
     return Dom::Attribute(category, kCategoryId);
 }

@@ -209,6 +209,9 @@ public:
             CoUninitialize();
     }
 
+    // Whether the thread is in a single-threaded apartment, whether this object or an earlier call put it there.
+    bool IsSingleThreaded() const noexcept { return m_entered; }
+
 private:
     bool m_entered;
 };

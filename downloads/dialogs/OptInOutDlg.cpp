@@ -24,9 +24,10 @@ ZptFrequency FrequencyFor(const CString& licenseId)
 
 COptInOutDlg::COptInOutDlg(WVKACoreMap* coreMap, UINT templateId, HWND parent, IPrivateMessagingSystem* messagingSystem,
                            HMODULE resourceModule)
-    : WDIMsgUXDlg(coreMap, templateId, parent, messagingSystem, resourceModule, nullptr)
+    : WDIMsgUXDlg(coreMap, templateId, parent, messagingSystem, resourceModule, nullptr),
+      m_page(new CVKAOptInOutPage(coreMap, this))
 {
-    AdoptPage(Owned<IVKAPage>(new CVKAOptInOutPage(coreMap, this)));
+    AdoptPage(Owned<IVKAPage>(m_page));
     SetDialogWidth(kSize.cx);
     SetDialogHeight(kSize.cy);
 }
@@ -55,8 +56,13 @@ void COptInOutDlg::OnDocumentComplete(IWebBrowser2* frame, const CString& url)
 }
 
 // The rule that the engine itself obeys: a refusal that was shown as consent would be saved as consent.
-std::optional<bool> COptInOutDlg::GetOptionState(const wchar_t* option) const
+std::optional<bool> COptInOutDlg::GetOptionState(const wchar_t* option)
 {
     WVKACoreBase* const core = MessagingSystem() ? GetMainCore() : nullptr;
-    return core ? std::optional(NVXVKA::CMsgPolicy(core->GetMsgPolicyStore()).IsOptionAllowed(option)) : std::nullopt;
+    if (!core)
+        return std::nullopt;
+
+    const std::optional<bool> allowed = NVXVKA::CMsgPolicy(core->GetMsgPolicyStore()).FindOptionAllowed(option);
+    m_page->NoteShownBox(option, allowed.value_or(false), !allowed);
+    return allowed.value_or(false);
 }

@@ -2,6 +2,8 @@
 
 #include "VKA_UI/windows/WDIMsgUXDlg.h"
 
+class CVKAOptInOutPage;
+
 // Lets the user choose whether the product shows messages, whether it updates itself, and how often the update helper
 // looks for updates.
 //
@@ -17,6 +19,9 @@ private:
     bool OnInitDialog() override;
     void OnDocumentComplete(IWebBrowser2* frame, const CString& url) override;
 
-    // Whether the option's box is to be ticked. There is no answer without an engine.
-    std::optional<bool> GetOptionState(const wchar_t* option) const;
+    // Whether the option's box is to be ticked. There is no answer without an engine. The page learns of a box that
+    // shows a refusal only because the policy could not be read.
+    std::optional<bool> GetOptionState(const wchar_t* option);
+
+    CVKAOptInOutPage* m_page;
 };

@@ -33,12 +33,24 @@ bool CVKAOptInOutPage::OnVKACommand(const VkaCommand& command, IWebBrowser2* fra
     return true;
 }
 
+void CVKAOptInOutPage::NoteShownBox(const wchar_t* option, bool ticked, bool guessed)
+{
+    if (guessed)
+        m_guessedBoxes[option] = ticked;
+    else
+        m_guessedBoxes.erase(option);
+}
+
 bool CVKAOptInOutPage::ApplyCheckbox(const wchar_t* name, const wchar_t* option) const
 {
     const CString value = StoredParam(name).value_or(CString());
     const bool ticked = EqualsNoCase(value, L"true");
     WVKACoreMap* const cores = GetCoreMap();
     if (!cores || (!ticked && !EqualsNoCase(value, L"false")))
+        return false;
+
+    // The file may have been let go since the box was set: an untouched guess would overwrite the user's choice.
+    if (const auto guess = m_guessedBoxes.find(option); guess != m_guessedBoxes.end() && guess->second == ticked)
         return false;
 
     constexpr bool kMachineWide = false;

@@ -56,10 +56,13 @@ bool IsLaterThan(const SYSTEMTIME& local, int secondsFromNow)
     return TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) && ToTicks(utc) > TicksFromNow(secondsFromNow);
 }
 
+// The scheduler's objects are made for a single-threaded apartment; a thread that is in the other kind stays out.
 template <typename Operation>
 bool WithScheduler(Operation operation)
 {
     const ComApartment apartment;
+    if (!apartment.IsSingleThreaded())
+        return false;
     try
     {
         const auto scheduler = IsWindowsVersionOrGreater(6, 0, 0) ? OpenTaskScheduler2() : OpenTaskScheduler1();

@@ -15,7 +15,8 @@ enum class TaskKind
 };
 
 // The scheduled task that runs the update helper, through Task Scheduler 2.0, or 1.0 before Windows 6.0. Every
-// operation initialises COM for itself, blocks for the scheduler's answer, and is false on any failure.
+// operation initialises COM for itself, blocks for the scheduler's answer, and is false on any failure, as on a thread
+// that is in a multithreaded apartment.
 class UpdateHelperTask
 {
 public:

@@ -40,9 +40,10 @@ CString CZirDownloadItem::GetLocalFileName(const CString& folder) const
 
 bool CZirDownloadItem::StaysInside(const CString& folder) const
 {
-    // A URL that ends in a slash names no file, and leaves the choice to the download manager.
+    // A URL that ends in a slash names no file, and leaves the choice to the download manager. Without a folder the
+    // name is taken in the current one, and must stay inside that.
     const CString name = GetLocalFileName({});
-    return name.IsEmpty() || JoinUntrustedPath(folder, name);
+    return name.IsEmpty() || JoinUntrustedPath(folder.IsEmpty() ? CString(L".") : folder, name);
 }
 
 uint64_t CZirDownloads::GetTotalSize() const

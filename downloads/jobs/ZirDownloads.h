@@ -23,7 +23,7 @@ struct CZirDownloadItem
     // taken apart it is only what follows the last separator, without the folder.
     CString GetLocalFileName(const CString& folder) const;
 
-    // Whether that file lies inside the folder.
+    // Whether that file lies inside the folder; inside the current one when the folder is empty.
     bool StaysInside(const CString& folder) const;
 };
 

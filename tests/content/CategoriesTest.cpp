@@ -177,7 +177,14 @@ TEST(CategoryDocument, IdsAndPathsLeadToEachOther)
         EXPECT_EQ(CategoryPathToId(nodes, path), id);
     }
     EXPECT_EQ(CategoryIdToPath(nodes, L"9"), L"");
-    EXPECT_EQ(CategoryPathToId(nodes, L"All/photos/Nature"), L"");
+
+    // One "/" may end a path; nothing follows it. Names match in case.
+    const std::pair<const wchar_t*, const wchar_t*> paths[] = {
+        {L"All/Photos/", L"21"},     {L"All/", L"2"}, {L"All/Photos//", L""}, {L"All//Photos", L""}, {L"/All", L""},
+        {L"All/photos/Nature", L""}, {L"", L""},
+    };
+    for (const auto& [path, id] : paths)
+        EXPECT_EQ(CategoryPathToId(nodes, path), CString(id)) << path;
 }
 
 TEST(CategoryDocument, AMirrorLiesUnderAllWithoutTheVersion)

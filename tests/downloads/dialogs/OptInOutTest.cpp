@@ -1,6 +1,7 @@
 // The opt-in dialog: what it shows, and where the user's choices go.
 #include "downloads/dialogs/UpdateHelperChoice.h"
 #include "downloads/jobs/UpdateHelperTask.h"
+#include "platform/Handle.h"
 #include "platform/RegistryKey.h"
 #include "tests/downloads/dialogs/DialogFixture.h"
 #include "tests/support/TaskSchedulerStandIn.h"
@@ -146,6 +147,27 @@ TEST_F(OptInOut, ARefusalIsNeverShownAsConsentAndClosingSavesNothing)
         EXPECT_EQ(Saved(L"communication_option"), c.messages);
     }
     EXPECT_EQ(Features(), Lines{});
+}
+
+// While another program holds the user's file, both boxes show a refusal that may not be the user's.
+TEST_F(OptInOut, AChoiceThatCouldNotBeReadIsKeptUnlessTheUserChangesIt)
+{
+    const std::wstring file = m_product.UserDataFolder() + L"Message.policy";
+    WriteBytes(file, "<policylist version='1'><policy type='communication_option' value='opt-in'/>"
+                     "<policy type='auto_update' value='opt-out'/></policylist>");
+    UniqueHandle held(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    Start();
+
+    Show([&](const Page& page) {
+        EXPECT_EQ(Boxes(page), L"false false");
+        held.Reset();
+        page.Click(L"updates");
+        page.Click(L"save");
+    });
+    EXPECT_EQ(Saved(L"communication_option"), L"opt-in");
+    EXPECT_EQ(Saved(L"auto_update"), L"opt-in");
+    EXPECT_EQ(Features(), Lines{L"AUTO_UPDATE_OPT_IN"});
 }
 
 TEST_F(OptInOut, OnlyWhatIsUnderstoodAndCarriedOutIsCounted)

@@ -4,6 +4,8 @@
 #include "tests/support/Printers.h"
 #include "tests/support/TaskSchedulerStandIn.h"
 
+#include <thread>
+
 namespace
 {
 using Values = std::map<std::string, std::wstring>;
@@ -156,4 +158,24 @@ TEST_F(TaskScheduler2, FindsTasksAndTheirNextRun)
         EXPECT_FALSE(UpdateHelperTask::Exists(L"Task")) << call;
         EXPECT_FALSE(UpdateHelperTask::IsNextRunLaterThan(L"Task", 0)) << call;
     }
+}
+
+// The stand-in is made in the other kind of apartment, so that it would be found there.
+TEST(UpdateHelperTaskThread, DoesNothingInAMultithreadedApartment)
+{
+    std::thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        {
+            test::TaskSchedulerStandIn scheduler;
+            scheduler.tasks[kUpdateHelperCoreTask] = {};
+            EXPECT_FALSE(UpdateHelperTask::Create(kUpdateHelperCoreTask, kHelper, L"/t", nullptr, TaskKind::Daily));
+            EXPECT_FALSE(UpdateHelperTask::CreateWithTrigger(L"Later", kHelper, L"/t", 60));
+            EXPECT_FALSE(UpdateHelperTask::DeleteCoreTask());
+            EXPECT_FALSE(UpdateHelperTask::Exists(kUpdateHelperCoreTask));
+            EXPECT_EQ(scheduler.tasks.size(), 1u);
+            EXPECT_TRUE(scheduler.tasks.contains(kUpdateHelperCoreTask));
+            EXPECT_EQ(scheduler.references, 0);
+        }
+        CoUninitialize();
+    }).join();
 }

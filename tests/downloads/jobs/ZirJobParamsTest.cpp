@@ -78,6 +78,11 @@ TEST_F(JobParams, ReadsAJob)
     ASSERT_TRUE(Load({{"download_dir", "x"}, {"http://h/files/setup.exe?from=a/b", "no url/plain.exe"}}, L"D:\\other"));
     EXPECT_EQ(job->GetDownloadDir(), L"D:\\other");
     EXPECT_EQ(job->GetDownloads().items[0].GetLocalFileName(L"D:\\other"), L"plain.exe");
+
+    // An empty folder is the download manager's current one.
+    ASSERT_TRUE(Load({{"C:\\jobs", ""}}));
+    EXPECT_EQ(job->GetDownloadDir(), L"");
+    EXPECT_EQ(job->GetDownloads().items[1].GetLocalFileName(job->GetDownloadDir()), L"data\\pack.bin");
 }
 
 TEST_F(JobParams, RefusesAnIncompleteOrEscapingJob)
@@ -85,17 +90,15 @@ TEST_F(JobParams, RefusesAnIncompleteOrEscapingJob)
     EXPECT_FALSE(Reload());
 
     const Edit edits[] = {
-        {"</zir_params>", ""},
-        {"zir_params", "other"},
-        {" id=", " x="},
-        {"base_regkey", "x"},
-        {"title", "x"},
-        {"download_url", "x"},
-        {"download_dir", "x"},
-        {"downloads", "x"},
-        {" url=", " x="},
-        {"size", "x"},
-        {"many", ""},
+        {"</zir_params>", ""}, {"zir_params", "other"}, {" id=", " x="},       {"base_regkey", "x"},
+        {"title", "x"},        {"download_url", "x"},   {"download_dir", "x"}, {"downloads", "x"},
+        {" url=", " x="},      {"size", "x"},           {"many", ""},
+    };
+    for (const Edit& edit : edits)
+        EXPECT_FALSE(Load({edit})) << edit.first << " -> " << edit.second;
+
+    // In the document's folder, and in the current one when the document names none.
+    const Edit escapes[] = {
         {"data\\pack.bin", "..\\pack.bin"},
         {"data\\", "data/../../"},
         {"data\\", "C:\\"},
@@ -104,8 +107,11 @@ TEST_F(JobParams, RefusesAnIncompleteOrEscapingJob)
         {"setup.exe?", "D:setup.exe?"},
         {"http://h/files/setup.exe?from=a/b", ".."},
     };
-    for (const Edit& edit : edits)
-        EXPECT_FALSE(Load({edit})) << edit.first << " -> " << edit.second;
+    for (const Edit& escape : escapes)
+    {
+        EXPECT_FALSE(Load({escape})) << escape.first << " -> " << escape.second;
+        EXPECT_FALSE(Load({{"C:\\jobs", ""}, escape})) << escape.first << " -> " << escape.second;
+    }
 }
 
 TEST_F(JobParams, FaultyRunCommandsDoNotFailTheLoad)

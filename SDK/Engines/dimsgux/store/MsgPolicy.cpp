@@ -14,12 +14,12 @@ bool CMsgPolicy::SetOption(const wchar_t* name, const wchar_t* value, bool machi
     return m_store && m_store->SetPolicyScoped(name, value, machineWide);
 }
 
-bool CMsgPolicy::IsOptionAllowed(const wchar_t* name) const
+std::optional<bool> CMsgPolicy::FindOptionAllowed(const wchar_t* name) const
 {
     if (!m_store)
         return true;
     if (m_store->IsAnyFileHeld())
-        return false;
+        return std::nullopt;
 
     const CString value = m_store->GetValue(name);
     return !EqualsNoCase(value, PolicyValue::kOptOut) && !EqualsNoCase(value, PolicyValue::kDisable);

@@ -2,6 +2,8 @@
 
 #include "dimsgux/store/MsgPolicyStore.h"
 
+#include <optional>
+
 // The options that the engine itself reads, and the values that mean something to it in any letter case.
 namespace PolicyOption
 {
@@ -34,7 +36,10 @@ public:
     bool SetOption(const wchar_t* name, const wchar_t* value, bool machineWide) const;
 
     // True unless the option is "opt-out" or "disable", or may be so in a file that cannot be read just now.
-    bool IsOptionAllowed(const wchar_t* name) const;
+    bool IsOptionAllowed(const wchar_t* name) const { return FindOptionAllowed(name).value_or(false); }
+
+    // The same, but no answer while a file cannot be read, for a caller that must tell a refusal from a guess.
+    std::optional<bool> FindOptionAllowed(const wchar_t* name) const;
 
     // A user for whom nobody has chosen is recorded as "opt-in".
     bool IsCommunicationAllowed() const;
