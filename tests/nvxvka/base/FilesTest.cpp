@@ -4,6 +4,8 @@
 #include "tests/support/Wait.h"
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 using test::Path;
 
@@ -17,6 +19,32 @@ UniqueHandle HoldOpen(const std::wstring& path)
 ptrdiff_t EntriesIn(const std::wstring& folder)
 {
     return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+// Wine applies no access list that a folder is created with, but shows one set afterwards in the folder's mode, and
+// answers a list made from that mode.
+bool EveryoneMayWrite(const std::wstring& folder)
+{
+    DWORD size = 0;
+    GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<BYTE> descriptor(size);
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    ACL* list = nullptr;
+    if (!GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+        !GetSecurityDescriptorDacl(descriptor.data(), &present, &list, &defaulted))
+        throw std::runtime_error("no access list for " + test::Narrow(folder));
+    if (!present || !list)
+        return true;
+
+    for (DWORD index = 0; index < list->AceCount; ++index)
+    {
+        ACCESS_ALLOWED_ACE* entry = nullptr;
+        if (GetAce(list, index, reinterpret_cast<void**>(&entry)) && entry->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            IsWellKnownSid(&entry->SidStart, WinWorldSid) && (entry->Mask & (GENERIC_ALL | GENERIC_WRITE | FILE_ADD_FILE)))
+            return true;
+    }
+    return false;
 }
 
 bool IsLink(const std::wstring& path)
@@ -62,6 +90,41 @@ TEST(Files, CreatesEveryMissingLevel)
     EXPECT_FALSE(CreateFolderTree(L"Q:\\a"));
     EXPECT_FALSE(CreateFolderTree(L""));
     EXPECT_TRUE(test::Exists(Path(L"a\\b\\c")));
+}
+
+// What one user's engine makes under the shared folders, the download manager and every other user must be able to
+// write; what serves one user, nobody else may. Neither the shared folders themselves nor what lies above them, nor a
+// path that only seems to lie below them, is opened.
+TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
+{
+    const struct
+    {
+        const wchar_t* created;
+        const wchar_t* inspected;
+        bool open;
+    } cases[] = {
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData\\Nuvix", true},
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData\\Nuvix\\Messages\\x_y\\EN", true},
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData", false},
+        {L"programdata/Nuvix/bin/", L"ProgramData\\Nuvix\\bin", true},
+        {L"PublicDocuments\\Nuvix\\a", L"PublicDocuments\\Nuvix\\a", true},
+        {L"AppData\\Nuvix\\Messages\\x_y\\EN", L"AppData\\Nuvix", false},
+        {L"AppData\\Nuvix\\Messages\\x_y\\EN", L"AppData\\Nuvix\\Messages\\x_y\\EN", false},
+        {L"ProgramData\\..\\AppData\\Policies", L"AppData\\Policies", false},
+        {L"ProgramDataToo\\a", L"ProgramDataToo\\a", false},
+        {L"Downloads\\Job", L"Downloads\\Job", false},
+    };
+    ASSERT_FALSE(EveryoneMayWrite(Path())) << "the umask lets every user write into new folders";
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(CreateFolderTree(Path(c.created))) << c.created;
+        EXPECT_EQ(EveryoneMayWrite(Path(c.inspected)), c.open) << c.created << " then " << c.inspected;
+    }
+
+    // A folder that a host names for one user's download stays that user's wherever it lies.
+    EXPECT_TRUE(CreatePrivateFolderTree(Path(L"ProgramData\\Jobs\\Mine")));
+    EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs")));
+    EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
 }
 
 // Wine keeps no access lists on disk, so this looks at the list that folders are created with.
