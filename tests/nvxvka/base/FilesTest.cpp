@@ -1,12 +1,12 @@
 #include "nvxvka/base/Files.h"
 
+#include "tests/support/FolderRights.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Wait.h"
 
 #include <filesystem>
-#include <stdexcept>
-#include <vector>
 
+using test::EveryoneMayWrite;
 using test::Path;
 
 namespace
@@ -19,32 +19,6 @@ UniqueHandle HoldOpen(const std::wstring& path)
 ptrdiff_t EntriesIn(const std::wstring& folder)
 {
     return std::distance(std::filesystem::directory_iterator(folder), {});
-}
-
-// Wine applies no access list that a folder is created with, but shows one set afterwards in the folder's mode, and
-// answers a list made from that mode.
-bool EveryoneMayWrite(const std::wstring& folder)
-{
-    DWORD size = 0;
-    GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
-    std::vector<BYTE> descriptor(size);
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    ACL* list = nullptr;
-    if (!GetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
-        !GetSecurityDescriptorDacl(descriptor.data(), &present, &list, &defaulted))
-        throw std::runtime_error("no access list for " + test::Narrow(folder));
-    if (!present || !list)
-        return true;
-
-    for (DWORD index = 0; index < list->AceCount; ++index)
-    {
-        ACCESS_ALLOWED_ACE* entry = nullptr;
-        if (GetAce(list, index, reinterpret_cast<void**>(&entry)) && entry->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            IsWellKnownSid(&entry->SidStart, WinWorldSid) && (entry->Mask & (GENERIC_ALL | GENERIC_WRITE | FILE_ADD_FILE)))
-            return true;
-    }
-    return false;
 }
 
 bool IsLink(const std::wstring& path)
