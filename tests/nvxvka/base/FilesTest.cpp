@@ -189,11 +189,13 @@ TEST(TemporaryFile, GoesWithItsLastOwner)
     EXPECT_FALSE(TemporaryFile(L"srv", Path(L"missing")));
 }
 
+// The new file is like the old one in all but read-only.
 TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
 {
     const std::wstring target = Path(L"folder\\target");
     test::WriteBytes(target, "old");
-    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    constexpr DWORD kReadOnlyHiddenSystem = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    SetFileAttributesW(target.c_str(), kReadOnlyHiddenSystem);
 
     EXPECT_TRUE(FileReplacement(target).Write("abandoned"));
     FileReplacement replacement(target);
@@ -201,6 +203,7 @@ TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
     EXPECT_EQ(test::ReadBytes(target), "old");
     EXPECT_TRUE(replacement.Commit());
     EXPECT_EQ(test::ReadBytes(target), "new");
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kReadOnlyHiddenSystem, DWORD{kReadOnlyHiddenSystem & ~FILE_ATTRIBUTE_READONLY});
     EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
 }
 

@@ -78,7 +78,8 @@ public:
     // Where the new content is gathered, for a writer that wants a path instead of calling Write.
     const WStringEx& StagingPath() const noexcept { return m_staged.Path(); }
 
-    // Puts the new content in the target's place, even when the target is read-only. On failure GetLastError tells why.
+    // Puts the new content in the target's place, even when the target is read-only. The new file has the old one's
+    // attributes, hidden and system among them, but is not read-only. On failure GetLastError tells why.
     bool Commit() noexcept;
 
 private:
