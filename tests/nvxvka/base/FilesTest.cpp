@@ -101,8 +101,9 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
 }
 
-// Wine keeps no access lists on disk, so this looks at the list that folders are created with.
-TEST(Files, NewFoldersAreOpenToEveryone)
+// Wine shows only what a folder's mode can say, so this looks at the list that shared folders are given, inheritance
+// and all.
+TEST(Files, SharedFoldersGiveEveryoneEverythingInherited)
 {
     SECURITY_ATTRIBUTES security;
     ASSERT_TRUE(CreateFolderSecurityDescriptor(security));
