@@ -28,7 +28,8 @@ bool EveryoneMayWrite(const std::wstring& folder)
     {
         ACCESS_ALLOWED_ACE* entry = nullptr;
         if (GetAce(list, index, reinterpret_cast<void**>(&entry)) && entry->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            IsWellKnownSid(&entry->SidStart, WinWorldSid) && (entry->Mask & (GENERIC_ALL | GENERIC_WRITE | FILE_ADD_FILE)))
+            IsWellKnownSid(&entry->SidStart, WinWorldSid) &&
+            (entry->Mask & (GENERIC_ALL | GENERIC_WRITE | FILE_ADD_FILE)))
             return true;
     }
     return false;

@@ -204,7 +204,8 @@ TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
     EXPECT_EQ(test::ReadBytes(target), "old");
     EXPECT_TRUE(replacement.Commit());
     EXPECT_EQ(test::ReadBytes(target), "new");
-    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kReadOnlyHiddenSystem, DWORD{kReadOnlyHiddenSystem & ~FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kReadOnlyHiddenSystem,
+              DWORD{kReadOnlyHiddenSystem & ~FILE_ATTRIBUTE_READONLY});
     EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
 }
 

@@ -97,7 +97,8 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
 
     // Set after creation rather than given to it, so that it reaches also a file system that ignores the latter.
     const auto create = [&](const WStringEx& level) {
-        const bool shared = std::ranges::any_of(sharedRoots, [&](const WStringEx& root) { return LiesBelow(level, root); });
+        const bool shared =
+            std::ranges::any_of(sharedRoots, [&](const WStringEx& root) { return LiesBelow(level, root); });
         if (CreateDirectoryW(level, nullptr) && shared && security.lpSecurityDescriptor)
             SetFileSecurityW(level, DACL_SECURITY_INFORMATION, security.lpSecurityDescriptor);
     };
@@ -152,10 +153,7 @@ bool CreateFolderTree(const CString& path)
     return CreateLevels(path, {GetCommonAppDataFolder(), GetPublicDocumentsFolder()});
 }
 
-bool CreatePrivateFolderTree(const CString& path)
-{
-    return CreateLevels(path, {});
-}
+bool CreatePrivateFolderTree(const CString& path) { return CreateLevels(path, {}); }
 
 bool CopyFolderContents(const CString& destination, const CString& source)
 {
