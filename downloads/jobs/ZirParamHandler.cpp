@@ -113,14 +113,17 @@ void CZirParamHandler::SaveRunSilent() const
 
 bool CZirParamHandler::PrepareParamsFile()
 {
-    if (m_downloadFolder.IsEmpty())
+    // The jobs' own folder is shared with the download manager; one that the host names serves its user alone.
+    const bool named = !m_downloadFolder.IsEmpty();
+    if (!named)
     {
         const std::optional<WStringEx> folder = JoinUntrustedPath(GetZirDownloadsFolder(), m_jobId);
         if (!folder)
             return false;
         m_downloadFolder = *folder;
     }
-    if (!FolderExists(m_downloadFolder) && !CreateFolderTree(m_downloadFolder))
+    if (!FolderExists(m_downloadFolder) &&
+        !(named ? CreatePrivateFolderTree(m_downloadFolder) : CreateFolderTree(m_downloadFolder)))
         return false;
 
     const CString file = JoinPath(m_downloadFolder, kZirParamsFileName);

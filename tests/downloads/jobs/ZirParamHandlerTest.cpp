@@ -3,6 +3,7 @@
 #include "dimsgux/store/MessageWorkflow.h"
 #include "platform/Handle.h"
 #include "platform/Owned.h"
+#include "tests/support/FolderRights.h"
 #include "tests/support/Printers.h"
 
 namespace
@@ -113,6 +114,18 @@ TEST_F(ParamHandler, ChoosesTheJobsFolder)
         EXPECT_TRUE(Init(Job(c.attributes), false, c.source) && handler.GenerateTargetXML()) << c.file;
         EXPECT_EQ(handler.BuildLaunchCommandLine(), CString(L"-file=\"" + c.file + L"\" -launch=2 "));
     }
+}
+
+// The download manager works in the jobs' shared folder, whoever started the job; a folder that the host names is its
+// user's alone, even among the shared folders.
+TEST_F(ParamHandler, OnlyTheSharedJobsFolderIsOpenToEveryone)
+{
+    ASSERT_TRUE(Init(Job(L"id='shared'")));
+    EXPECT_TRUE(test::EveryoneMayWrite(JobFolder(L"shared")));
+
+    ASSERT_TRUE(Init(Job(L"download_dir='" + test::Path(L"ProgramData\\Named\\Job") + L"'")));
+    EXPECT_FALSE(test::EveryoneMayWrite(test::Path(L"ProgramData\\Named")));
+    EXPECT_FALSE(test::EveryoneMayWrite(test::Path(L"ProgramData\\Named\\Job")));
 }
 
 TEST_F(ParamHandler, AHostileDocumentCreatesNothing)

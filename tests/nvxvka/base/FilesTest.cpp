@@ -1,10 +1,12 @@
 #include "nvxvka/base/Files.h"
 
+#include "tests/support/FolderRights.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Wait.h"
 
 #include <filesystem>
 
+using test::EveryoneMayWrite;
 using test::Path;
 
 namespace
@@ -64,8 +66,44 @@ TEST(Files, CreatesEveryMissingLevel)
     EXPECT_TRUE(test::Exists(Path(L"a\\b\\c")));
 }
 
-// Wine keeps no access lists on disk, so this looks at the list that folders are created with.
-TEST(Files, NewFoldersAreOpenToEveryone)
+// What one user's engine makes under the shared folders, the download manager and every other user must be able to
+// write; what serves one user, nobody else may. Neither the shared folders themselves nor what lies above them, nor a
+// path that only seems to lie below them, is opened.
+TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
+{
+    const struct
+    {
+        const wchar_t* created;
+        const wchar_t* inspected;
+        bool open;
+    } cases[] = {
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData\\Nuvix", true},
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData\\Nuvix\\Messages\\x_y\\EN", true},
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData", false},
+        {L"programdata/Nuvix/bin/", L"ProgramData\\Nuvix\\bin", true},
+        {L"PublicDocuments\\Nuvix\\a", L"PublicDocuments\\Nuvix\\a", true},
+        {L"AppData\\Nuvix\\Messages\\x_y\\EN", L"AppData\\Nuvix", false},
+        {L"AppData\\Nuvix\\Messages\\x_y\\EN", L"AppData\\Nuvix\\Messages\\x_y\\EN", false},
+        {L"ProgramData\\..\\AppData\\Policies", L"AppData\\Policies", false},
+        {L"ProgramDataToo\\a", L"ProgramDataToo\\a", false},
+        {L"Downloads\\Job", L"Downloads\\Job", false},
+    };
+    ASSERT_FALSE(EveryoneMayWrite(Path())) << "the umask lets every user write into new folders";
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(CreateFolderTree(Path(c.created))) << c.created;
+        EXPECT_EQ(EveryoneMayWrite(Path(c.inspected)), c.open) << c.created << " then " << c.inspected;
+    }
+
+    // A folder that a host names for one user's download stays that user's wherever it lies.
+    EXPECT_TRUE(CreatePrivateFolderTree(Path(L"ProgramData\\Jobs\\Mine")));
+    EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs")));
+    EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
+}
+
+// Wine shows only what a folder's mode can say, so this looks at the list that shared folders are given, inheritance
+// and all.
+TEST(Files, SharedFoldersGiveEveryoneEverythingInherited)
 {
     SECURITY_ATTRIBUTES security;
     ASSERT_TRUE(CreateFolderSecurityDescriptor(security));
@@ -152,11 +190,13 @@ TEST(TemporaryFile, GoesWithItsLastOwner)
     EXPECT_FALSE(TemporaryFile(L"srv", Path(L"missing")));
 }
 
+// The new file is like the old one in all but read-only.
 TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
 {
     const std::wstring target = Path(L"folder\\target");
     test::WriteBytes(target, "old");
-    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    constexpr DWORD kReadOnlyHiddenSystem = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    SetFileAttributesW(target.c_str(), kReadOnlyHiddenSystem);
 
     EXPECT_TRUE(FileReplacement(target).Write("abandoned"));
     FileReplacement replacement(target);
@@ -164,6 +204,8 @@ TEST(FileReplacement, ChangesTheTargetOnlyWhenItCommits)
     EXPECT_EQ(test::ReadBytes(target), "old");
     EXPECT_TRUE(replacement.Commit());
     EXPECT_EQ(test::ReadBytes(target), "new");
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kReadOnlyHiddenSystem,
+              DWORD{kReadOnlyHiddenSystem & ~FILE_ATTRIBUTE_READONLY});
     EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
 }
 

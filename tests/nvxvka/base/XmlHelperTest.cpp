@@ -87,8 +87,11 @@ TEST(XmlHelper, SavesWholeOrNotAtAll)
     EXPECT_EQ(test::ReadBytes(path), "old");
     reader.Reset();
 
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    // Only the read-only attribute goes.
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(SaveXmlFile(document, path).GetCode(), 0);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              DWORD{FILE_ATTRIBUTE_HIDDEN});
     IXMLDOMDocument2Ptr loaded;
     EXPECT_EQ(CreateAndLoadXmlFile(loaded, path).GetCode(), 0);
     EXPECT_EQ(GetNodeText(loaded, L"/a/@b"), L"\u65E5<");

@@ -9,6 +9,10 @@ namespace
 constexpr int kMoveAttempts = 10;
 constexpr DWORD kMovePauseMs = 20;
 
+// What a replaced file's owner has set on it stays, all but read-only.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 bool MoveOver(const CString& from, const CString& to) noexcept
 {
     for (int attempt = 1; !MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING); ++attempt)
@@ -88,6 +92,11 @@ bool FileReplacement::Commit() noexcept
     if (!OpenWriter() || !FlushFileBuffers(m_writer.Get()))
         return false;
     m_writer.Reset();
+
+    // Given to the new file before it moves, so that it never shows without them.
+    const DWORD attributes = GetFileAttributesW(m_target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
+        SetFileAttributesW(StagingPath(), attributes & kKeptAttributes);
 
     MakeWritable(m_target);
     if (!MoveOver(StagingPath(), m_target))

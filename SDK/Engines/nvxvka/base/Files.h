@@ -10,10 +10,17 @@
 bool FileExists(const CString& path) noexcept;
 bool FolderExists(const CString& path);
 
-// Creates the folder and its missing parents, open to every user, and answers whether it is there afterwards.
+// Create the folder and its missing parents, and answer whether it is there afterwards.
+//
+// CreateFolderTree decides the rights from where a folder lies. Below the all-users application data and the public
+// documents, which the suite's users share, every folder it makes is open to every user, so that the download manager
+// and other users' engines can write there. Any other folder, such as one in the user's profile, gets Windows' default
+// rights, which keep it to its user; so do the shared folders themselves and what lies above them.
+// CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that a host names for its user.
 bool CreateFolderTree(const CString& path);
+bool CreatePrivateFolderTree(const CString& path);
 
-// The access list of such folders: everything for the system, for administrators and for Everyone, inherited.
+// The access list of the shared folders: everything for the system, for administrators and for Everyone, inherited.
 bool CreateFolderSecurityDescriptor(SECURITY_ATTRIBUTES& attributes) noexcept;
 void FreeFolderSecurityDescriptor(SECURITY_ATTRIBUTES& attributes) noexcept;
 
@@ -71,7 +78,8 @@ public:
     // Where the new content is gathered, for a writer that wants a path instead of calling Write.
     const WStringEx& StagingPath() const noexcept { return m_staged.Path(); }
 
-    // Puts the new content in the target's place, even when the target is read-only. On failure GetLastError tells why.
+    // Puts the new content in the target's place, even when the target is read-only. The new file has the old one's
+    // attributes, hidden and system among them, but is not read-only. On failure GetLastError tells why.
     bool Commit() noexcept;
 
 private:

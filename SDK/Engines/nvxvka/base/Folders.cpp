@@ -1,5 +1,6 @@
 #include "nvxvka/base/Files.h"
 #include "nvxvka/base/Paths.h"
+#include "nvxvka/base/System.h"
 
 #include <sddl.h>
 #include <shellapi.h>
@@ -61,6 +62,58 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
            });
 }
 
+// The absolute path with backslashes only and no "." or ".." left, so that where it lies can be told from its text.
+WStringEx FullPath(const CString& path)
+{
+    std::vector<wchar_t> full(GetFullPathNameW(path, 0, nullptr, nullptr));
+    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return length > 0 && length < full.size() ? WStringEx(full.data()) : WStringEx();
+}
+
+// Strictly below: a shared folder itself is the system's, and keeps the rights it has.
+bool LiesBelow(std::wstring_view path, std::wstring_view root)
+{
+    while (!root.empty() && root.back() == L'\\')
+        root.remove_suffix(1);
+    return !root.empty() && path.size() > root.size() + 1 && path[root.size()] == L'\\' &&
+           CompareStringOrdinal(path.data(), static_cast<int>(root.size()), root.data(), static_cast<int>(root.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// Creates the folder and its missing parents. Those that lie below one of the shared roots are opened to every user;
+// all others, above those roots or elsewhere, get Windows' default rights, which keep them to their user.
+bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots)
+{
+    if (FolderExists(path))
+        return true;
+    const WStringEx full = FullPath(path);
+    if (full.IsEmpty())
+        return false;
+
+    // Without a descriptor, shared folders get the default one too.
+    SECURITY_ATTRIBUTES security;
+    CreateFolderSecurityDescriptor(security);
+    const ScopeExit freeSecurity([&] { FreeFolderSecurityDescriptor(security); });
+
+    // Set after creation rather than given to it, so that it reaches also a file system that ignores the latter.
+    const auto create = [&](const WStringEx& level) {
+        const bool shared =
+            std::ranges::any_of(sharedRoots, [&](const WStringEx& root) { return LiesBelow(level, root); });
+        if (CreateDirectoryW(level, nullptr) && shared && security.lpSecurityDescriptor)
+            SetFileSecurityW(level, DACL_SECURITY_INFORMATION, security.lpSecurityDescriptor);
+    };
+
+    // Levels that exist, and a server's name, simply fail.
+    const std::wstring_view text = full;
+    for (size_t at = 1; at < text.size(); ++at)
+    {
+        if (text[at] == L'\\' && text[at - 1] != L':')
+            create(WStringEx(text.substr(0, at)));
+    }
+    create(full);
+    return FolderExists(path);
+}
+
 bool CopyWithShell(const CString& destination, const CString& source)
 {
     // The shell takes lists of paths, which end in a second terminator.
@@ -97,24 +150,10 @@ void FreeFolderSecurityDescriptor(SECURITY_ATTRIBUTES& attributes) noexcept
 
 bool CreateFolderTree(const CString& path)
 {
-    if (FolderExists(path))
-        return true;
-
-    // Without a descriptor, the folders get the default one.
-    SECURITY_ATTRIBUTES security;
-    CreateFolderSecurityDescriptor(security);
-    const ScopeExit freeSecurity([&] { FreeFolderSecurityDescriptor(security); });
-
-    // Levels that exist, and a server's name, simply fail.
-    const std::wstring_view text = path;
-    for (size_t at = 1; at < text.size(); ++at)
-    {
-        if ((text[at] == L'\\' || text[at] == L'/') && text[at - 1] != L':')
-            CreateDirectoryW(WStringEx(text.substr(0, at)), &security);
-    }
-    CreateDirectoryW(path, &security);
-    return FolderExists(path);
+    return CreateLevels(path, {GetCommonAppDataFolder(), GetPublicDocumentsFolder()});
 }
+
+bool CreatePrivateFolderTree(const CString& path) { return CreateLevels(path, {}); }
 
 bool CopyFolderContents(const CString& destination, const CString& source)
 {

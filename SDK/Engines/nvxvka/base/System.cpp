@@ -69,6 +69,8 @@ WStringEx GetAppDataFolder()
     return folder.IsEmpty() ? JoinPath(WindowsFolder(), L"Application Data", LogonName()) : folder;
 }
 
+WStringEx GetPublicDocumentsFolder() { return ShellFolder(CSIDL_COMMON_DOCUMENTS); }
+
 bool GetCommonAppDataFolder(wchar_t (&buffer)[MAX_PATH])
 {
     return CopyIfFits(GetCommonAppDataFolder(), buffer, MAX_PATH);

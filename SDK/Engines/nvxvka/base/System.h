@@ -14,6 +14,9 @@ WStringEx GetAppDataFolder();
 bool GetCommonAppDataFolder(wchar_t (&buffer)[MAX_PATH]);
 bool GetAppDataFolder(wchar_t* buffer, DWORD* size);
 
+// The documents that all users share, created when missing; empty when there is none.
+WStringEx GetPublicDocumentsFolder();
+
 // <all-users application data>\Nuvix\bin\a\b, and \c unless that is empty.
 WStringEx GetBinFolderPath(const CString& a, const CString& b, const CString& c = {});
 bool GetBinFolderPath(const CString& a, const CString& b, const CString& c, wchar_t* buffer, DWORD* size);

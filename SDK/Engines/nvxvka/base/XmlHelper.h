@@ -20,7 +20,8 @@ void SetSelectionNamespaces(IXMLDOMDocument* document);
 XmlResult LoadXmlFile(IXMLDOMDocument* document, const CString& path);
 XmlResult CreateAndLoadXmlFile(IXMLDOMDocument2Ptr& document, const CString& path);
 
-// Replaces the file, even a read-only one, whole or not at all. A failure is thrown as ComError.
+// Replaces the file, even a read-only one, whole or not at all; the new file keeps the old one's other attributes, such
+// as hidden. A failure is thrown as ComError.
 XmlResult SaveXmlFile(IXMLDOMDocument* document, const CString& path);
 
 // Takes the node out of its tree and saves it as a new document, declared as UTF-8. A null node writes nothing.
