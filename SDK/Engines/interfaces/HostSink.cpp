@@ -1,5 +1,6 @@
 #include "interfaces/HostSink.h"
 
+#include "platform/Com.h"
 #include "platform/Window.h"
 
 namespace
@@ -19,6 +20,12 @@ private:
 };
 } // namespace
 
+void CHostSink::SetOwner(std::weak_ptr<const void> owner) noexcept
+{
+    m_owner = std::move(owner);
+    m_owned = true;
+}
+
 void CHostSink::Connect(IVKACommandSink* host) noexcept
 {
     const IVKACommandSink* earlier = m_host.exchange(host);
@@ -32,6 +39,13 @@ void CHostSink::Connect(IVKACommandSink* host) noexcept
 template <typename Result, typename... Parameters, typename... Arguments>
 Result CHostSink::Call(Result (IVKACommandSink::*operation)(Parameters...), Arguments... arguments)
 {
+    // Let go in the reverse order: the owner may end with the call, and its documents need the apartment; the count
+    // lives in the owner.
+    const ComApartment apartment;
+    const std::shared_ptr<const void> owner = m_owner.lock();
+    if (m_owned && !owner)
+        return Result();
+
     // Counted before the pointer is read, so that Connect sees every call that may have got the earlier one.
     const CountedCall call(m_callsUnderWay);
     IVKACommandSink* host = m_host;

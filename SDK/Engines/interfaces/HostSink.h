@@ -3,6 +3,7 @@
 #include "IVKACommandSink.h"
 
 #include <atomic>
+#include <memory>
 
 // The engine's one way to its host. Windows, pages, cores and the content library are given this instead of the host's
 // own sink, so that replacing or withdrawing that one reaches them all at once, on whatever thread they run.
@@ -11,6 +12,11 @@
 class CHostSink final : public IVKACommandSink
 {
 public:
+    // The object that this sink is part of. A host may release it from inside any call, so every call holds it until
+    // the call has returned, whoever made the call. Once it has gone, nothing more is called. Given once, before the
+    // sink is in use; a sink that is given none holds nothing.
+    void SetOwner(std::weak_ptr<const void> owner) noexcept;
+
     // Afterwards no call to the earlier sink begins. Calls that are under way get a moment to return, and no more,
     // since they may be waiting for the very thread that is here.
     void Connect(IVKACommandSink* host) noexcept;
@@ -31,6 +37,8 @@ private:
     template <typename Result, typename... Parameters, typename... Arguments>
     Result Call(Result (IVKACommandSink::*operation)(Parameters...), Arguments... arguments);
 
+    std::weak_ptr<const void> m_owner;
+    bool m_owned = false;
     std::atomic<IVKACommandSink*> m_host = nullptr;
     std::atomic<int> m_callsUnderWay = 0;
 };

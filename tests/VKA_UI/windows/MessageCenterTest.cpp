@@ -160,31 +160,62 @@ TEST_F(MessageCenter, ThePagesSizeIsReportedToTheHost)
     EXPECT_EQ(reported, (std::pair<WPARAM, LPARAM>(320, 120)));
 }
 
+// Each call into the host's sink that a page can make, and the script that makes it. The host shows what it is
+// offered, so that nothing modal waits for a user.
+struct PageCall
+{
+    const char* sinkCall;
+    const wchar_t* script;
+};
+
+const PageCall kPageCalls[] = {
+    {"OnCommand", L"command('StoreParam', {a: 1})"},
+    {"OnMessageDisplayed", L"setTimeout(showNext, 0)"},
+    {"CloseWindow", L"window.external.CloseWindow('center')"},
+    {"ShowArchive", L"window.external.ShowMessageArchive()"},
+    {"ShowOptInOut", L"window.external.ShowMessagePreferenceUI()"},
+    {"ShowMessageBox", L"command('Cancel')"},
+};
+
+void PrintTo(const PageCall& call, std::ostream* out) { *out << call.sinkCall; }
+
 // What the host does, and from inside which call of the page.
-class MessageCenterEnded : public WindowFixture, public testing::WithParamInterface<std::tuple<bool, std::string>>
+class MessageCenterEnded : public WindowFixture, public testing::WithParamInterface<std::tuple<bool, PageCall>>
 {
 };
 
+std::string CaseName(const testing::TestParamInfo<MessageCenterEnded::ParamType>& info)
+{
+    const auto& [release, call] = info.param;
+    return std::string(release ? "Release" : "Destroy") + "In" + call.sinkCall;
+}
+
 INSTANTIATE_TEST_SUITE_P(FromInside, MessageCenterEnded,
-                         testing::Combine(testing::Bool(), testing::Values("OnCommand", "OnMessageDisplayed")));
+                         testing::Combine(testing::Bool(), testing::ValuesIn(kPageCalls)), CaseName);
 
 TEST_P(MessageCenterEnded, TheWindowAndTheEngineLastUntilTheCallHasReturned)
 {
     const auto [release, call] = GetParam();
     Engine& engine = Start({News(1)});
+    engine.Sink().showsArchive = 1;
+    engine.Sink().showsOptInOut = 1;
+    engine.Sink().messageBoxButton = IDNO;
     const std::weak_ptr<CMessagingSystem> object = engine->KeepAlive();
     const HWND window = engine->CreateMessageCenterWindow(&kArea, m_parent);
     const Page center = Loaded(L"MsgCenter.htm");
 
+    bool called = false;
     bool outlived = false;
     engine.Sink().during = [&, release, call](const std::wstring& line) {
-        if (!line.starts_with(Widen(call)))
+        if (called || !line.starts_with(Widen(call.sinkCall) + L"("))
             return;
+        called = true;
         release ? engine.Release() : engine->DestroyMessageCenterWindow();
         outlived = !object.expired();
     };
-    center.Run(call == "OnCommand" ? L"command('StoreParam', {a: 1})" : L"setTimeout(showNext, 0)");
+    center.Run(call.script);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }));
+    EXPECT_TRUE(called);
     EXPECT_TRUE(outlived);
     EXPECT_EQ(object.expired(), release);
 }

@@ -66,6 +66,7 @@ IXMLDOMDocumentPtr CMessageData::LoadMessageList()
     if (m_client->GetBaseKeyPath().IsEmpty())
         return nullptr;
 
+    const std::lock_guard lock(m_listLoadMutex);
     const WStringEx userFolder = GetMessagesFolder(true);
     Handler().SetFolder(userFolder);
     if (!Handler().MessagesFileExists())

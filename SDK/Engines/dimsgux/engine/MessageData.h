@@ -5,6 +5,8 @@
 #include "dimsgux/store/MsgTracker.h"
 #include "interfaces/IMessageData.h"
 
+#include <mutex>
+
 namespace NVXVKA
 {
 // The owner of the cores and of the message server's client. It decides when messages are retrieved, and forwards the
@@ -96,6 +98,11 @@ private:
     std::atomic<bool> m_backgroundRetrieval = true;
     std::atomic<bool> m_autoUpdateAllowed = true;
     const std::shared_ptr<std::atomic<bool>> m_retrievalSucceeded = std::make_shared<std::atomic<bool>>();
+
+    // Makes the choice of the list's folder and the load of its list one step. The host's start of a run and the
+    // retrieval's reload after a cache switch can both be in it, and the one that found no list of the user's must not
+    // put the preloaded folder in place after the other has loaded the user's.
+    std::mutex m_listLoadMutex;
 
     // Guards what follows, and is never held during a wait.
     std::mutex m_retrievalMutex;

@@ -20,6 +20,7 @@ Owned<CMessagingSystem> CreateMessagingSystem()
 {
     const std::shared_ptr<CMessagingSystem> engine(new CMessagingSystem);
     engine->m_self = engine;
+    engine->m_sink.SetOwner(engine);
     return Owned<CMessagingSystem>(engine.get());
 }
 

@@ -30,7 +30,8 @@ class CMessageData;
 //
 // Release ends what the engine does: its windows, its workers and its calls to the host. The object itself, with its
 // message data, cores, sequencer and sink, stays for as long as somebody holds KeepAlive. A thread that may outlive
-// Release, as a bubble's does, holds that, and so never meets a pointer that has gone bad.
+// Release, as a bubble's does, holds that, and so never meets a pointer that has gone bad; so does every call into the
+// host's sink, which the host may answer by releasing the engine.
 class CMessagingSystem final : public IPrivateMessagingSystem, public std::enable_shared_from_this<CMessagingSystem>
 {
 public:
