@@ -96,7 +96,20 @@ public:
 
     bool Exists(const CString&) override { return false; }
 
-    HRESULT Delete(const CString& name) override { return m_scheduler->Delete(name); }
+    HRESULT Delete(const CString& name) override
+    {
+        // The schedule service reads a task's file whenever the folder of tasks changes, and while it does, the file
+        // cannot be deleted. It lets go within moments, so a sharing violation is only a reason to try again.
+        constexpr int kAttempts = 40;
+        constexpr DWORD kPauseMs = 25;
+        HRESULT result = m_scheduler->Delete(name);
+        for (int attempt = 1; attempt < kAttempts && result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION); ++attempt)
+        {
+            Sleep(kPauseMs);
+            result = m_scheduler->Delete(name);
+        }
+        return result;
+    }
 
     std::optional<SYSTEMTIME> NextRunTime(const CString& name) override
     {

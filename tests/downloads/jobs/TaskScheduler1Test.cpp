@@ -6,6 +6,8 @@
 
 #include <mstask.h>
 
+#include <thread>
+
 namespace
 {
 constexpr wchar_t kHelper[] = L"C:\\Nuvix\\Helper.exe";
@@ -121,4 +123,28 @@ TEST(TaskScheduler1, TellsTheNextRunAndDeletes)
     EXPECT_FALSE(Open(name));
     EXPECT_TRUE(UpdateHelperTask::Delete(name));
     EXPECT_TRUE(UpdateHelperTask::IsNextRunLaterThan(name, 4000));
+}
+
+TEST(TaskScheduler1, DeleteOutlastsAReaderOfTheTask)
+{
+    if (!EnterOlderWindows())
+        return;
+    const wchar_t name[] = L"NvxRead";
+    ASSERT_TRUE(UpdateHelperTask::CreateWithTrigger(name, kHelper, L"/t", 3600));
+
+    // As the schedule service does for a moment after each change in the folder of tasks.
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring file = std::wstring(windows) + L"\\Tasks\\" + name + L".job";
+    UniqueHandle reader(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    std::jthread letGo([&reader] {
+        Sleep(200);
+        reader.Reset();
+    });
+
+    EXPECT_TRUE(UpdateHelperTask::Delete(name));
+    letGo.join();
+    EXPECT_FALSE(Open(name));
 }
