@@ -1,12 +1,15 @@
 // Against Wine's own Task Scheduler 1.0, in a process that is told that it runs on Windows 5.2.
 #include "downloads/jobs/UpdateHelperTask.h"
 #include "platform/Com.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Program.h"
 
 #include <mstask.h>
 
-#include <thread>
+#include <utility>
+
+extern void* g_sleepImport asm("__imp_Sleep");
 
 namespace
 {
@@ -125,6 +128,25 @@ TEST(TaskScheduler1, TellsTheNextRunAndDeletes)
     EXPECT_TRUE(UpdateHelperTask::IsNextRunLaterThan(name, 4000));
 }
 
+namespace
+{
+// The reader of a task's file lets go when the scheduler's caller first pauses, and tells whether the file was still
+// there then: a try to delete it had failed.
+HANDLE g_reader = nullptr;
+std::wstring g_readFile;
+bool g_keptWhileRead = false;
+
+void WINAPI LetGoAndSleep(DWORD milliseconds)
+{
+    if (g_reader)
+    {
+        g_keptWhileRead = GetFileAttributesW(g_readFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+        CloseHandle(std::exchange(g_reader, nullptr));
+    }
+    SleepEx(milliseconds, FALSE);
+}
+} // namespace
+
 TEST(TaskScheduler1, DeleteOutlastsAReaderOfTheTask)
 {
     if (!EnterOlderWindows())
@@ -135,16 +157,15 @@ TEST(TaskScheduler1, DeleteOutlastsAReaderOfTheTask)
     // As the schedule service does for a moment after each change in the folder of tasks.
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
-    const std::wstring file = std::wstring(windows) + L"\\Tasks\\" + name + L".job";
-    UniqueHandle reader(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader);
-    std::jthread letGo([&reader] {
-        Sleep(200);
-        reader.Reset();
-    });
+    g_readFile = std::wstring(windows) + L"\\Tasks\\" + name + L".job";
+    g_reader = CreateFileW(g_readFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    ASSERT_NE(g_reader, INVALID_HANDLE_VALUE);
 
-    EXPECT_TRUE(UpdateHelperTask::Delete(name));
-    letGo.join();
+    {
+        const test::ImportPatch pause(g_sleepImport, LetGoAndSleep);
+        EXPECT_TRUE(UpdateHelperTask::Delete(name));
+    }
+    EXPECT_TRUE(g_keptWhileRead) << "the file was deleted while it was held";
     EXPECT_FALSE(Open(name));
 }
