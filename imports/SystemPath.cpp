@@ -1,4 +1,5 @@
 #include "imports/SystemIOFS.h"
+#include "platform/FileContents.h"
 #include "platform/Text.h"
 
 #include <shlobj.h>
@@ -45,10 +46,8 @@ void Canonicalize(CString& path)
     if (path.IsEmpty())
         return;
 
-    std::vector<wchar_t> full(GetFullPathNameW(path, 0, nullptr, nullptr));
-    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length != 0 && length < full.size())
-        path = full.data();
+    if (const std::wstring full = FullPathName(path); !full.empty())
+        path = full.c_str();
 }
 
 void AddBackslash(CString& path)

@@ -2,6 +2,15 @@
 
 #include "platform/Handle.h"
 
+#include <vector>
+
+std::wstring FullPathName(const wchar_t* path)
+{
+    std::vector<wchar_t> full(GetFullPathNameW(path, 0, nullptr, nullptr));
+    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return length != 0 && length < full.size() ? std::wstring(full.data(), length) : std::wstring();
+}
+
 std::optional<std::string> ReadFileContents(const wchar_t* path)
 {
     const UniqueHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -1,6 +1,7 @@
 #include "nvxvka/base/Files.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/System.h"
+#include "platform/FileContents.h"
 
 #include <sddl.h>
 #include <shellapi.h>
@@ -62,14 +63,6 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
            });
 }
 
-// The absolute path with backslashes only and no "." or ".." left, so that where it lies can be told from its text.
-WStringEx FullPath(const CString& path)
-{
-    std::vector<wchar_t> full(GetFullPathNameW(path, 0, nullptr, nullptr));
-    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
-    return length > 0 && length < full.size() ? WStringEx(full.data()) : WStringEx();
-}
-
 // Strictly below: a shared folder itself is the system's, and keeps the rights it has.
 bool LiesBelow(std::wstring_view path, std::wstring_view root)
 {
@@ -86,7 +79,8 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
 {
     if (FolderExists(path))
         return true;
-    const WStringEx full = FullPath(path);
+    // Made absolute first, so that where each level lies can be told from its text.
+    const WStringEx full = FullPathName(path).c_str();
     if (full.IsEmpty())
         return false;
 
