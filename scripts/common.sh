@@ -1,6 +1,16 @@
 # The set-up that all scripts share: packages, the build, and a Wine prefix with a display. Source it.
 set -euo pipefail
 
+# With the address space laid out at random, about one process start in 2,500 fails inside Wine: the new process
+# cannot map the page that it shares with the server at its fixed address ("failed to map the shared user data:
+# c0000018" among the "err" messages) and ends with status 1 before any of its code runs; a program that another
+# starts is refused with ERROR_INTERNAL_ERROR. So a script runs again without that randomisation, which all that it
+# starts inherits, tests and their programs included.
+if [[ -z ${NVX_FIXED_ADDRESSES:-} ]] && setarch --addr-no-randomize true 2>/dev/null; then
+    export NVX_FIXED_ADDRESSES=1
+    exec setarch --addr-no-randomize bash "$0" "$@"
+fi
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 
