@@ -1,10 +1,15 @@
 #include "nvxvka/base/Files.h"
+#include "nvxvka/base/Logger.h"
 
+#include "tests/support/EngineLog.h"
 #include "tests/support/FolderRights.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Wait.h"
 
 #include <filesystem>
+
+extern void* g_createDirectoryImport asm("__imp_CreateDirectoryW");
 
 using test::EveryoneMayWrite;
 using test::Path;
@@ -37,9 +42,42 @@ bool LinkToFolder(const std::wstring& link, const std::wstring& target)
     std::string command = std::string("ln -s \"") + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
     STARTUPINFOA startup{};
     PROCESS_INFORMATION process{};
-    return CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process) &&
-           test::WaitUntil([&] { return IsLink(link); });
+    if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    // Wine gives no handle to a Unix program's process that can be waited on, so the link itself is awaited.
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return test::WaitUntil([&] { return IsLink(link); });
+}
+
+// While set, the library's first creation of the folder named is followed at once by another user's move, before
+// the library goes on: the folder, or the one it lies in, is removed, and a link to the target put in its place.
+struct Swap
+{
+    std::wstring removed;
+    std::wstring link;
+    std::wstring target;
+    bool made = false;
+    bool removedFolder = false;
+    bool planted = false;
+};
+Swap* g_swap = nullptr;
+
+BOOL WINAPI CreateDirectoryThenSwap(const wchar_t* path, SECURITY_ATTRIBUTES* security)
+{
+    static const auto create =
+        FindExport<decltype(&CreateDirectoryW)>(GetModuleHandleW(L"kernel32"), "CreateDirectoryW");
+    Swap* swap = g_swap;
+    if (!swap || !EqualsNoCase(path, swap->link) || std::exchange(swap->made, true))
+        return create(path, security);
+
+    // Either the new folder is taken out after it was made, or the folder above it before.
+    const bool afterwards = swap->removed == swap->link;
+    const BOOL created = afterwards ? create(path, security) : FALSE;
+    swap->removedFolder = RemoveDirectoryW(swap->removed.c_str()) != FALSE;
+    swap->planted = swap->removedFolder && LinkToFolder(swap->removed, swap->target);
+    return afterwards ? created : create(path, security);
 }
 } // namespace
 
@@ -87,8 +125,11 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
         {L"ProgramData\\..\\AppData\\Policies", L"AppData\\Policies", false},
         {L"ProgramDataToo\\a", L"ProgramDataToo\\a", false},
         {L"Downloads\\Job", L"Downloads\\Job", false},
+        {L"ProgramData\\Existing\\New", L"ProgramData\\Existing", false},
+        {L"ProgramData\\Existing\\New", L"ProgramData\\Existing\\New", true},
     };
     ASSERT_FALSE(EveryoneMayWrite(Path())) << "the umask lets every user write into new folders";
+    ASSERT_TRUE(std::filesystem::create_directories(Path(L"ProgramData\\Existing")));
     for (const auto& c : cases)
     {
         EXPECT_TRUE(CreateFolderTree(Path(c.created))) << c.created;
@@ -99,6 +140,72 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
     EXPECT_TRUE(CreatePrivateFolderTree(Path(L"ProgramData\\Jobs\\Mine")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
+}
+
+// Another user may put a link into a shared folder, and swap a folder that is being made there for one. Folders made
+// through such a link lie where the link leads, and are their user's; nothing that a link leads to is opened.
+TEST(Files, NoLinkTurnsTheRightsOfASharedFolderElsewhere)
+{
+    const std::wstring shared = Path(L"ProgramData\\Nuvix");
+    ASSERT_TRUE(CreateFolderTree(shared));
+    ASSERT_TRUE(CreateFolderTree(Path(L"AppData\\Nuvix\\Messages")));
+    ASSERT_TRUE(EveryoneMayWrite(shared));
+    ASSERT_FALSE(EveryoneMayWrite(Path(L"AppData\\Nuvix\\Messages")));
+
+    ASSERT_TRUE(LinkToFolder(shared + L"\\Messages", Path(L"AppData\\Nuvix\\Messages")));
+    EXPECT_TRUE(CreateFolderTree(shared + L"\\Messages\\x_y\\EN"));
+    for (const wchar_t* made : {L"", L"\\x_y", L"\\x_y\\EN"})
+    {
+        const std::wstring inProfile = Path(L"AppData\\Nuvix\\Messages") + made;
+        EXPECT_TRUE(test::Exists(inProfile)) << made;
+        EXPECT_FALSE(EveryoneMayWrite(inProfile)) << made;
+    }
+
+    const struct
+    {
+        const wchar_t* created;
+        const wchar_t* removed; // the new folder itself, or the one above it
+        const wchar_t* target;
+    } swaps[] = {
+        {L"Swapped", L"Swapped", L"AppData\\Taken"},
+        {L"Above\\New", L"Above", L"AppData\\Below"},
+    };
+    NVXVKA::CVKALogger::Init();
+    for (const auto& c : swaps)
+    {
+        const std::wstring target = Path(c.target);
+        ASSERT_TRUE(std::filesystem::create_directories(target));
+        Swap swap{shared + L"\\" + c.removed, shared + L"\\" + c.created, target};
+        {
+            g_swap = &swap;
+            const test::ImportPatch patch(g_createDirectoryImport, CreateDirectoryThenSwap);
+            CreateFolderTree(swap.link);
+            g_swap = nullptr;
+        }
+        ASSERT_TRUE(swap.made) << c.created;
+        EXPECT_FALSE(EveryoneMayWrite(target)) << c.created;
+        if (swap.removed == swap.link)
+        {
+            // Windows would have given the folder its rights as it was made, before anybody could take it away.
+            ASSERT_TRUE(swap.planted) << c.created;
+            EXPECT_NE(test::EngineLog().find(test::Narrow(L"shared folder " + swap.link + L" was replaced")),
+                      std::string::npos);
+        }
+        else if (swap.removedFolder)
+        {
+            // Wine lets a folder go while it is held without leave to delete it. Made where the link leads, the new
+            // folder keeps what that place gives.
+            ASSERT_TRUE(swap.planted) << c.created;
+            EXPECT_TRUE(test::Exists(target + L"\\New")) << c.created;
+            EXPECT_FALSE(EveryoneMayWrite(target + L"\\New")) << c.created;
+        }
+        else
+        {
+            // Windows keeps the folder that the new one goes into in its place, so the new one is made there.
+            EXPECT_TRUE(EveryoneMayWrite(swap.link)) << c.created;
+            EXPECT_FALSE(test::Exists(target + L"\\New")) << c.created;
+        }
+    }
 }
 
 // Wine shows only what a folder's mode can say, so this looks at the list that shared folders are given, inheritance
