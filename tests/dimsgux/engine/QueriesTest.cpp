@@ -1,8 +1,12 @@
 #include "interfaces/IIterativeXMLMessageSequencer.h"
 #include "tests/support/fixtures/Engine.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
+
+// The engine asks whether a folder holds a list through this import.
+extern void* g_fileAttributesImport asm("__imp_GetFileAttributesW");
 
 namespace
 {
@@ -156,6 +160,43 @@ TEST(Queries, TheWalkGoesOnInTheNextRunAndFollowsTheContext)
     second->SetAppContext(L"Trace");
     EXPECT_EQ(next(second), L"b");
     EXPECT_EQ(next(second), L"trace");
+}
+
+// Each time the test's thread asks for a file's attributes, the folder of the list is read first, as another thread
+// might read it then.
+IMessageData* g_watched = nullptr;
+DWORD g_watchingThread = 0;
+std::vector<std::wstring> g_foldersSeen;
+
+DWORD WINAPI ReadTheFolderThenGetAttributes(const wchar_t* path)
+{
+    static const auto getAttributes =
+        FindExport<decltype(&GetFileAttributesW)>(GetModuleHandleW(L"kernel32"), "GetFileAttributesW");
+    if (g_watched && GetCurrentThreadId() == g_watchingThread)
+    {
+        wchar_t folder[MAX_PATH] = L"";
+        size_t length = std::size(folder);
+        g_foldersSeen.emplace_back(g_watched->GetMessageFolder(folder, &length) ? folder : L"(none)");
+    }
+    return getAttributes(path);
+}
+
+TEST(Queries, WhileTheListIsChosenTheFolderIsNeverOneWithoutAList)
+{
+    const test::Product product;
+    test::WriteMessages(product.CommonCache() + L"Messages", {Message("installed")});
+    const test::Engine engine;
+    {
+        g_watched = &engine.Data();
+        g_watchingThread = GetCurrentThreadId();
+        const test::ImportPatch watch(g_fileAttributesImport, ReadTheFolderThenGetAttributes);
+        engine.Data().LoadMessageList();
+        g_watched = nullptr;
+    }
+    ASSERT_FALSE(g_foldersSeen.empty());
+    for (const std::wstring& folder : g_foldersSeen)
+        EXPECT_EQ(folder, product.CommonCache() + L"Messages");
+    EXPECT_EQ(IdsOf(engine->SelectMessages(L"")), L"installed");
 }
 
 TEST(Queries, TheInstalledMessagesServeUntilTheUserHasSome)

@@ -66,16 +66,18 @@ IXMLDOMDocumentPtr CMessageData::LoadMessageList()
     if (m_client->GetBaseKeyPath().IsEmpty())
         return nullptr;
 
+    // The folder is chosen before it is given, so that nobody who asks for it meanwhile sees one without a list; and
+    // one load at a time chooses, gives and loads.
     const std::lock_guard lock(m_listLoadMutex);
-    const WStringEx userFolder = GetMessagesFolder(true);
-    Handler().SetFolder(userFolder);
-    if (!Handler().MessagesFileExists())
+    WStringEx folder = GetMessagesFolder(true);
+    if (!CMsgXMLHandler::HasMessagesFile(folder))
     {
         Log(LogLevel::Verbose,
             L" CMessageData::LoadMessageList - user cache (%s) could not be found, using preloaded folder instead",
-            userFolder);
-        Handler().SetFolder(GetCommonMessagesFolder());
+            folder);
+        folder = GetCommonMessagesFolder();
     }
+    Handler().SetFolder(folder);
     return Handler().LoadMessageList();
 }
 

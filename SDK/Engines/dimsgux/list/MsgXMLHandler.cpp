@@ -70,10 +70,14 @@ WStringEx CMsgXMLHandler::GetMessagesXmlPath() const
     return folder.IsEmpty() ? folder : JoinPath(folder, CMessageStorageInfo::kMessagesFile);
 }
 
-bool CMsgXMLHandler::MessagesFileExists() const
+bool CMsgXMLHandler::MessagesFileExists() const { return HasMessagesFile(Folder()); }
+
+bool CMsgXMLHandler::HasMessagesFile(std::wstring_view folder)
 {
+    if (folder.empty())
+        return false;
     // Not FileExists: it would miss the file while another program of the suite reads it, and keep that one out.
-    const DWORD attributes = GetFileAttributesW(GetMessagesXmlPath());
+    const DWORD attributes = GetFileAttributesW(JoinPath(folder, CMessageStorageInfo::kMessagesFile));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -30,6 +30,9 @@ public:
     WStringEx GetMessagesXmlPath() const;
     bool MessagesFileExists() const;
 
+    // Whether that folder has a message list; never for the empty folder, which is not the working one.
+    static bool HasMessagesFile(std::wstring_view folder);
+
     // A file that does not parse gives an empty document. Without a file the list stays as it was, which may be null.
     IXMLDOMDocumentPtr LoadMessageList();
 
