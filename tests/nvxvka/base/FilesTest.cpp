@@ -191,17 +191,10 @@ TEST(Files, NoLinkTurnsTheRightsOfASharedFolderElsewhere)
             EXPECT_NE(test::EngineLog().find(test::Narrow(L"shared folder " + swap.link + L" was replaced")),
                       std::string::npos);
         }
-        else if (swap.removedFolder)
-        {
-            // Wine lets a folder go while it is held without leave to delete it. Made where the link leads, the new
-            // folder keeps what that place gives.
-            ASSERT_TRUE(swap.planted) << c.created;
-            EXPECT_TRUE(test::Exists(target + L"\\New")) << c.created;
-            EXPECT_FALSE(EveryoneMayWrite(target + L"\\New")) << c.created;
-        }
         else
         {
-            // Windows keeps the folder that the new one goes into in its place, so the new one is made there.
+            // The folder that the new one goes into stays in its place until the new one has its rights.
+            EXPECT_FALSE(swap.removedFolder) << c.created;
             EXPECT_TRUE(EveryoneMayWrite(swap.link)) << c.created;
             EXPECT_FALSE(test::Exists(target + L"\\New")) << c.created;
         }

@@ -82,11 +82,12 @@ WStringEx FinalPathOf(HANDLE handle)
     }
 }
 
-// Others may go on reading and writing the folder, but neither delete nor rename it while this is held.
+// Others may go on reading and writing the folder, but neither delete nor rename it while this is held. Traversal is
+// asked for because a handle that may only read attributes holds nothing: its sharing is not checked.
 UniqueHandle OpenFolderInPlace(const wchar_t* path)
 {
-    return UniqueHandle(CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return UniqueHandle(CreateFileW(path, FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 bool IsAtOrBelow(std::wstring_view path, std::wstring_view root)
