@@ -1,14 +1,30 @@
 # The set-up that all scripts share: packages, the build, and a Wine prefix with a display. Source it.
-set -euo pipefail
+#
+# A script or "bash -c" that sources it runs with -euo pipefail, and a failure ends it. An interactive shell keeps its
+# options, and a failure stops the command line and gives the prompt back, as Ctrl-C does. Either way sourcing moves
+# the shell to the top of the tree, and start_wine sets HOME, WINEPREFIX, DISPLAY and Wine's variables for it, and
+# leaves a trap that stops its Wine and its display when the shell ends.
+if [[ $- != *i* ]]; then
+    set -euo pipefail
+fi
 
 # With the address space laid out at random, about one process start in 2,500 fails inside Wine: the new process
 # cannot map the page that it shares with the server at its fixed address ("failed to map the shared user data:
 # c0000018" among the "err" messages) and ends with status 1 before any of its code runs; a program that another
 # starts is refused with ERROR_INTERNAL_ERROR. So a script runs again without that randomisation, which all that it
 # starts inherits, tests and their programs included.
+# A shell that runs no script file of its own ("bash -c", an interactive shell) cannot be run again. There Wine's own
+# commands start under setarch instead, and what they start inherits it; they are exported, so that a bash script
+# started from that shell, such as the runner that CTest gives each test program, uses them too.
 if [[ -z ${NVX_FIXED_ADDRESSES:-} ]] && setarch --addr-no-randomize true 2>/dev/null; then
-    export NVX_FIXED_ADDRESSES=1
-    exec setarch --addr-no-randomize bash "$0" "$@"
+    if ((${#BASH_SOURCE[@]} > 1)) && [[ ${BASH_SOURCE[-1]} == "$0" ]]; then
+        export NVX_FIXED_ADDRESSES=1
+        exec setarch --addr-no-randomize bash "$0" "$@"
+    fi
+    wine() { setarch --addr-no-randomize wine "$@"; }
+    wineserver() { setarch --addr-no-randomize wineserver "$@"; }
+    wineboot() { setarch --addr-no-randomize wineboot "$@"; }
+    export -f wine wineserver wineboot
 fi
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,6 +39,10 @@ WINE_PACKAGES=(wine wine64 xvfb xauth)
 
 fail() {
     echo "error: $*" >&2
+    if [[ $- == *i* ]]; then
+        kill -INT $$
+        return 1
+    fi
     exit 1
 }
 
@@ -70,7 +90,7 @@ stop_everything() {
     wineserver --kill 2>/dev/null || true
     wineserver --wait 2>/dev/null || true
     kill "${BACKGROUND_PROCESSES[@]}" 2>/dev/null || true
-    wait
+    wait "${BACKGROUND_PROCESSES[@]}" 2>/dev/null || true
 }
 
 start_display() {
@@ -102,6 +122,7 @@ start_desktop() {
     rm -f "$pipe"
     mkfifo "$pipe"
     wine cmd <>"$pipe" >/dev/null 2>&1 &
+    BACKGROUND_PROCESSES+=($!)
     wine rundll32 >/dev/null 2>&1 || true
 }
 
@@ -116,7 +137,7 @@ start_wine() {
     mkdir -p "$HOME"
 
     trap stop_everything EXIT
-    trap 'exit 130' INT TERM
+    [[ $- == *i* ]] || trap 'exit 130' INT TERM
     start_display
     wineserver --kill 2>/dev/null || true
     wineserver --wait

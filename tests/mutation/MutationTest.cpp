@@ -32,7 +32,14 @@ class Watchdog
 public:
     static constexpr std::chrono::seconds kLimit{30};
 
-    Watchdog() : m_thread([this](std::stop_token stop) { Watch(stop); }) {}
+    Watchdog() : m_thread([this] { Watch(); }) {}
+
+    ~Watchdog()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
 
     void Begin(const char* target, int index, const std::string& input)
     {
@@ -51,12 +58,14 @@ public:
     }
 
 private:
-    void Watch(std::stop_token stop)
+    // The watch is told to stop by a flag under the mutex, not by the thread's stop token: a wait that takes a stop
+    // token registers a callback, and a callback that another thread is running when it is removed is waited for in
+    // libstdc++'s own pool of waiters, which loses a wake-up now and then on MinGW.
+    void Watch()
     {
         std::unique_lock lock(m_mutex);
-        while (!stop.stop_requested())
+        while (!m_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_stopping; }))
         {
-            m_changed.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
             if (m_busy && std::chrono::steady_clock::now() - m_started > kLimit)
             {
                 std::fprintf(stderr, "%s: input %d of seed %llu did not end:\n%s\n", m_target, m_index,
@@ -68,12 +77,13 @@ private:
     }
 
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
+    std::condition_variable m_changed;
     const char* m_target = "";
     int m_index = 0;
     std::string m_input;
     std::chrono::steady_clock::time_point m_started;
     bool m_busy = false;
+    bool m_stopping = false;
     std::jthread m_thread;
 };
 

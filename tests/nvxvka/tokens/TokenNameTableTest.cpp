@@ -5,7 +5,8 @@
 #include "tests/support/Printers.h"
 #include "tests/support/Program.h"
 
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -46,10 +47,19 @@ TEST(TokenNameTable, WorkersLookNamesUpWhileEnginesComeRegisterAndGo)
     constexpr int kWorkers = 4;
     constexpr int kRounds = 50'000;
 
-    std::latch start(kWorkers);
+    // No worker starts its rounds before all are there, so that they race from the first.
+    std::mutex mutex;
+    std::condition_variable arrival;
+    int arrived = 0;
+    const auto startTogether = [&] {
+        std::unique_lock lock(mutex);
+        if (++arrived == kWorkers)
+            arrival.notify_all();
+        arrival.wait(lock, [&] { return arrived == kWorkers; });
+    };
     const auto work = [&](TokenId id) {
         const std::wstring name = std::to_wstring(static_cast<int>(id));
-        start.arrive_and_wait();
+        startTogether();
         for (int round = 0; round < kRounds; ++round)
         {
             WTokenNameTable::CreateInstance();
