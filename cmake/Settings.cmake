@@ -22,4 +22,4 @@ if(NVX_CHECKED)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-O1;-fsanitize=undefined;-fsanitize-undefined-trap-on-error>")
 endif()
 
-set(NVX_SYSTEM_LIBRARIES advapi32 comctl32 gdi32 ole32 oleaut32 shell32 shlwapi user32 uuid version wininet)
+set(NVX_SYSTEM_LIBRARIES advapi32 comctl32 gdi32 ntdll ole32 oleaut32 shell32 shlwapi user32 uuid version wininet)

@@ -6,7 +6,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-WINDOWS_DLLS = set("""advapi32 bcrypt comctl32 comdlg32 crypt32 gdi32 kernel32 msvcrt ole32 oleaut32 psapi secur32
+WINDOWS_DLLS = set("""advapi32 bcrypt comctl32 comdlg32 crypt32 gdi32 kernel32 msvcrt ntdll ole32 oleaut32 psapi secur32
                       shell32 shlwapi urlmon user32 version wininet wintrust""".split())
 
 # The gateway, as hosts that were built with Microsoft's compiler import it.

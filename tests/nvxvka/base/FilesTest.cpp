@@ -7,15 +7,29 @@
 #include "tests/support/Printers.h"
 #include "tests/support/Wait.h"
 
+#include <winternl.h>
+
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 extern void* g_createDirectoryImport asm("__imp_CreateDirectoryW");
+extern void* g_ntCreateFileImport asm("__imp_NtCreateFile");
+extern void* g_finalPathImport asm("__imp_GetFinalPathNameByHandleW");
 
 using test::EveryoneMayWrite;
 using test::Path;
 
 namespace
 {
+constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+template <typename Function>
+Function System(const wchar_t* module, const char* name)
+{
+    return FindExport<Function>(GetModuleHandleW(module), name);
+}
+
 UniqueHandle HoldOpen(const std::wstring& path)
 {
     return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -31,15 +45,40 @@ bool IsLink(const std::wstring& path)
     return test::Exists(path) && (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Wine cannot make a link, but shows one that the system beneath it has made as Windows would.
+// Where an open folder really is, without the prefix that lifts the length limit; asked of the system itself, past
+// any patch of the program's imports.
+std::wstring FinalPath(HANDLE handle)
+{
+    static const auto final = System<decltype(&GetFinalPathNameByHandleW)>(L"kernel32", "GetFinalPathNameByHandleW");
+    wchar_t name[MAX_PATH];
+    const DWORD length = final(handle, name, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const std::wstring_view path(name, length < MAX_PATH ? length : 0);
+    return std::wstring(path.starts_with(L"\\\\?\\") ? path.substr(4) : path);
+}
+
+std::wstring FinalPath(const std::wstring& folder)
+{
+    const UniqueHandle held(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return held ? FinalPath(held.Get()) : std::wstring();
+}
+
+bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
+{
+    return path.size() >= folder.size() && (path.size() == folder.size() || path[folder.size()] == L'\\') &&
+           EqualsNoCase(std::wstring_view(path).substr(0, folder.size()), folder);
+}
+
+// Wine cannot make a link, but shows one that the system beneath it has made as Windows would. A link that is there
+// already is pointed at the new target.
 bool LinkToFolder(const std::wstring& link, const std::wstring& target)
 {
-    const auto unixName =
-        FindExport<char* (*)(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
+    const auto unixName = System<char* (*)(const wchar_t*)>(L"kernel32", "wine_get_unix_file_name");
     if (!unixName)
         return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
 
-    std::string command = std::string("ln -s \"") + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
+    std::string command = std::string("ln -sfn \"") + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
     STARTUPINFOA startup{};
     PROCESS_INFORMATION process{};
     if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -48,36 +87,87 @@ bool LinkToFolder(const std::wstring& link, const std::wstring& target)
     // Wine gives no handle to a Unix program's process that can be waited on, so the link itself is awaited.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return test::WaitUntil([&] { return IsLink(link); });
+    return test::WaitUntil([&] { return IsLink(link) && EqualsNoCase(FinalPath(link), target); });
 }
 
-// While set, the library's first creation of the folder named is followed at once by another user's move, before
-// the library goes on: the folder, or the one it lies in, is removed, and a link to the target put in its place.
-struct Swap
+// What another user does while the library makes folders, and what the library asks to be made with the rights of a
+// shared folder. Each move is made once, at the moment named, before the library goes on.
+struct AnotherUser
 {
-    std::wstring removed;
-    std::wstring link;
-    std::wstring target;
-    bool made = false;
-    bool removedFolder = false;
-    bool planted = false;
+    // As soon as the library has asked where this folder really lies.
+    std::wstring judged;
+    std::function<void()> afterJudgement;
+    // As soon as the library has made a folder here.
+    std::wstring made;
+    std::function<void()> afterMaking;
+    // Where each folder that the library made with the open descriptor really lies.
+    std::vector<std::wstring> madeOpen;
 };
-Swap* g_swap = nullptr;
+AnotherUser* g_other = nullptr;
 
-BOOL WINAPI CreateDirectoryThenSwap(const wchar_t* path, SECURITY_ATTRIBUTES* security)
+void AfterMaking(const std::wstring& where)
 {
-    static const auto create =
-        FindExport<decltype(&CreateDirectoryW)>(GetModuleHandleW(L"kernel32"), "CreateDirectoryW");
-    Swap* swap = g_swap;
-    if (!swap || !EqualsNoCase(path, swap->link) || std::exchange(swap->made, true))
-        return create(path, security);
+    if (g_other->afterMaking && EqualsNoCase(where, g_other->made))
+        std::exchange(g_other->afterMaking, nullptr)();
+}
 
-    // Either the new folder is taken out after it was made, or the folder above it before.
-    const bool afterwards = swap->removed == swap->link;
-    const BOOL created = afterwards ? create(path, security) : FALSE;
-    swap->removedFolder = RemoveDirectoryW(swap->removed.c_str()) != FALSE;
-    swap->planted = swap->removedFolder && LinkToFolder(swap->removed, swap->target);
-    return afterwards ? created : create(path, security);
+DWORD WINAPI FinalPathThenMove(HANDLE handle, wchar_t* name, DWORD size, DWORD flags)
+{
+    static const auto final = System<decltype(&GetFinalPathNameByHandleW)>(L"kernel32", "GetFinalPathNameByHandleW");
+    const DWORD length = final(handle, name, size, flags);
+    if (g_other->afterJudgement && length > 0 && length < size && EqualsNoCase(FinalPath(handle), g_other->judged))
+        std::exchange(g_other->afterJudgement, nullptr)();
+    return length;
+}
+
+BOOL WINAPI CreateDirectoryThenMove(const wchar_t* path, SECURITY_ATTRIBUTES* security)
+{
+    static const auto create = System<decltype(&CreateDirectoryW)>(L"kernel32", "CreateDirectoryW");
+    const BOOL created = create(path, security);
+    if (created && security && security->lpSecurityDescriptor)
+        g_other->madeOpen.push_back(FinalPath(std::wstring(path)));
+    if (created)
+        AfterMaking(path);
+    return created;
+}
+
+NTSTATUS NTAPI NtCreateFileThenMove(HANDLE* handle, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
+                                    IO_STATUS_BLOCK* io, LARGE_INTEGER* size, ULONG fileAttributes, ULONG sharing,
+                                    ULONG disposition, ULONG options, void* extended, ULONG extendedLength)
+{
+    static const auto create = System<decltype(&NtCreateFile)>(L"ntdll", "NtCreateFile");
+    const NTSTATUS status = create(handle, access, attributes, io, size, fileAttributes, sharing, disposition, options,
+                                   extended, extendedLength);
+    if (status >= 0 && attributes->SecurityDescriptor)
+        g_other->madeOpen.push_back(FinalPath(*handle));
+    if (status >= 0)
+        AfterMaking(FinalPath(*handle));
+    return status;
+}
+
+// Creates the folder tree while the other user is at work.
+bool CreateFolderTreeMeanwhile(const std::wstring& path, AnotherUser& other)
+{
+    g_other = &other;
+    const test::ImportPatch judging(g_finalPathImport, FinalPathThenMove);
+    const test::ImportPatch making(g_createDirectoryImport, CreateDirectoryThenMove);
+    const test::ImportPatch makingRelatively(g_ntCreateFileImport, NtCreateFileThenMove);
+    const bool created = CreateFolderTree(path);
+    g_other = nullptr;
+    return created;
+}
+
+// Whether the folder and every folder below it stay their user's.
+bool NoneOpenBelow(const std::wstring& folder)
+{
+    if (EveryoneMayWrite(folder))
+        return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.is_directory() && EveryoneMayWrite(entry.path().wstring()))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -127,6 +217,7 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
         {L"Downloads\\Job", L"Downloads\\Job", false},
         {L"ProgramData\\Existing\\New", L"ProgramData\\Existing", false},
         {L"ProgramData\\Existing\\New", L"ProgramData\\Existing\\New", true},
+        {L"PROGRAMDATA\\NUVIX\\MESSAGES\\Case", L"ProgramData\\Nuvix\\Messages\\Case", true},
     };
     ASSERT_FALSE(EveryoneMayWrite(Path())) << "the umask lets every user write into new folders";
     ASSERT_TRUE(std::filesystem::create_directories(Path(L"ProgramData\\Existing")));
@@ -136,69 +227,140 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
         EXPECT_EQ(EveryoneMayWrite(Path(c.inspected)), c.open) << c.created << " then " << c.inspected;
     }
 
+    // Short names stand for the long ones.
+    const std::wstring longName = Path(L"ProgramData\\Nuvix\\Long folder name");
+    ASSERT_TRUE(std::filesystem::create_directories(longName));
+    wchar_t shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(longName.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_EQ(std::wstring_view(shortName).find(L"Long folder name"), std::wstring_view::npos) << shortName;
+    EXPECT_TRUE(CreateFolderTree(std::wstring(shortName) + L"\\New"));
+    EXPECT_TRUE(EveryoneMayWrite(longName + L"\\New")) << shortName;
+
     // A folder that a host names for one user's download stays that user's wherever it lies.
     EXPECT_TRUE(CreatePrivateFolderTree(Path(L"ProgramData\\Jobs\\Mine")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
 }
 
-// Another user may put a link into a shared folder, and swap a folder that is being made there for one. Folders made
-// through such a link lie where the link leads, and are their user's; nothing that a link leads to is opened.
-TEST(Files, NoLinkTurnsTheRightsOfASharedFolderElsewhere)
+// Another user may put a link into a shared folder, leading into a profile or to another folder that every user may
+// write, such as another product's. Folders made through such a link lie where it leads, and are their user's.
+TEST(Files, NoLinkBelowASharedFolderGetsAFolderOpened)
 {
     const std::wstring shared = Path(L"ProgramData\\Nuvix");
     ASSERT_TRUE(CreateFolderTree(shared));
-    ASSERT_TRUE(CreateFolderTree(Path(L"AppData\\Nuvix\\Messages")));
     ASSERT_TRUE(EveryoneMayWrite(shared));
-    ASSERT_FALSE(EveryoneMayWrite(Path(L"AppData\\Nuvix\\Messages")));
 
-    ASSERT_TRUE(LinkToFolder(shared + L"\\Messages", Path(L"AppData\\Nuvix\\Messages")));
-    EXPECT_TRUE(CreateFolderTree(shared + L"\\Messages\\x_y\\EN"));
-    for (const wchar_t* made : {L"", L"\\x_y", L"\\x_y\\EN"})
+    const struct
     {
-        const std::wstring inProfile = Path(L"AppData\\Nuvix\\Messages") + made;
-        EXPECT_TRUE(test::Exists(inProfile)) << made;
-        EXPECT_FALSE(EveryoneMayWrite(inProfile)) << made;
+        const wchar_t* link;
+        const wchar_t* target;
+    } cases[] = {
+        {L"Messages", L"AppData\\Nuvix\\Messages"},
+        {L"Other", L"ProgramData\\Other"},
+        {L"Documents", L"PublicDocuments\\Other"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::wstring target = Path(c.target);
+        ASSERT_TRUE(std::filesystem::create_directories(target)) << c.link;
+        ASSERT_TRUE(LinkToFolder(shared + L"\\" + c.link, target)) << c.link;
+
+        EXPECT_TRUE(CreateFolderTree(shared + L"\\" + c.link + L"\\x_y\\EN")) << c.link;
+        EXPECT_TRUE(test::Exists(target + L"\\x_y\\EN")) << c.link;
+        EXPECT_TRUE(NoneOpenBelow(target)) << c.link;
     }
+}
+
+// Another user may point a link on the way to a new folder elsewhere once the library has judged where the folder
+// that the new one goes into lies. The new folder is made where that was judged, or not as a shared folder at all:
+// nothing that the link then leads to is made with the rights of a shared folder, nor opened. A link to a shared
+// folder counts as that folder, and a path may name it through either.
+TEST(Files, ALinkPointedElsewhereAfterTheJudgementGetsNothingOpened)
+{
+    ASSERT_TRUE(std::filesystem::create_directories(Path(L"ProgramData\\Nuvix\\Theirs")));
+    ASSERT_TRUE(std::filesystem::create_directories(Path(L"AppData\\Nuvix\\Messages")));
+    ASSERT_TRUE(LinkToFolder(Path(L"ProgramData\\Nuvix\\Messages"), Path(L"ProgramData\\Nuvix\\Theirs")));
+    ASSERT_TRUE(LinkToFolder(Path(L"Shared"), Path(L"ProgramData")));
+    test::SetString(HKEY_LOCAL_MACHINE, kShellFolders, L"Common AppData", Path(L"Shared"));
+
+    ASSERT_TRUE(CreateFolderTree(Path(L"Shared\\Nuvix\\ThroughTheLink")));
+    ASSERT_TRUE(CreateFolderTree(Path(L"ProgramData\\Nuvix\\ThroughTheFolder")));
+    EXPECT_TRUE(EveryoneMayWrite(Path(L"ProgramData\\Nuvix\\ThroughTheLink")));
+    EXPECT_TRUE(EveryoneMayWrite(Path(L"ProgramData\\Nuvix\\ThroughTheFolder")));
 
     const struct
     {
         const wchar_t* created;
-        const wchar_t* removed; // the new folder itself, or the one above it
-        const wchar_t* target;
-    } swaps[] = {
-        {L"Swapped", L"Swapped", L"AppData\\Taken"},
-        {L"Above\\New", L"Above", L"AppData\\Below"},
+        const wchar_t* link;
+        const wchar_t* judged; // where the folder that the link leads through really lies
+        const wchar_t* target; // where the link leads then
+        const wchar_t* shared; // what is still made as a shared folder, if anything
+    } cases[] = {
+        {L"ProgramData\\Nuvix\\Messages\\x_y\\EN", L"ProgramData\\Nuvix\\Messages", L"ProgramData\\Nuvix\\Theirs",
+         L"AppData\\Nuvix\\Messages", nullptr},
+        {L"Shared\\Nuvix\\New", L"Shared", L"ProgramData\\Nuvix", L"AppData", L"ProgramData\\Nuvix\\New"},
     };
-    NVXVKA::CVKALogger::Init();
-    for (const auto& c : swaps)
+    for (const auto& c : cases)
     {
         const std::wstring target = Path(c.target);
-        ASSERT_TRUE(std::filesystem::create_directories(target));
-        Swap swap{shared + L"\\" + c.removed, shared + L"\\" + c.created, target};
+        bool pointed = false;
+        AnotherUser other;
+        other.judged = Path(c.judged);
+        other.afterJudgement = [&] { pointed = LinkToFolder(Path(c.link), target); };
+        // Whether the path leads to a folder afterwards is up to the link.
+        CreateFolderTreeMeanwhile(Path(c.created), other);
+
+        ASSERT_TRUE(pointed) << c.created;
+        for (const std::wstring& made : other.madeOpen)
         {
-            g_swap = &swap;
-            const test::ImportPatch patch(g_createDirectoryImport, CreateDirectoryThenSwap);
-            CreateFolderTree(swap.link);
-            g_swap = nullptr;
+            EXPECT_FALSE(IsAtOrBelow(made, target)) << c.created << " made " << made;
         }
-        ASSERT_TRUE(swap.made) << c.created;
-        EXPECT_FALSE(EveryoneMayWrite(target)) << c.created;
-        if (swap.removed == swap.link)
-        {
-            // Windows would have given the folder its rights as it was made, before anybody could take it away.
-            ASSERT_TRUE(swap.planted) << c.created;
-            EXPECT_NE(test::EngineLog().find(test::Narrow(L"shared folder " + swap.link + L" was replaced")),
-                      std::string::npos);
-        }
-        else
-        {
-            // The folder that the new one goes into stays in its place until the new one has its rights.
-            EXPECT_FALSE(swap.removedFolder) << c.created;
-            EXPECT_TRUE(EveryoneMayWrite(swap.link)) << c.created;
-            EXPECT_FALSE(test::Exists(target + L"\\New")) << c.created;
-        }
+        EXPECT_TRUE(NoneOpenBelow(target)) << c.created;
+        EXPECT_TRUE(!c.shared || (test::Exists(Path(c.shared)) && EveryoneMayWrite(Path(c.shared)))) << c.created;
     }
+}
+
+// Another user who may delete what lies in a shared folder may take a folder that the library has just made there
+// out, and move in one that only administrators may change, such as an installer's cache. That one is not opened:
+// the rights go to the folder that was made, wherever it is by now.
+TEST(Files, AFolderMovedIntoANewOnesPlaceIsNotOpened)
+{
+    const std::wstring shared = Path(L"ProgramData\\Nuvix");
+    ASSERT_TRUE(CreateFolderTree(shared));
+    ASSERT_TRUE(CreatePrivateFolderTree(shared + L"\\Cache"));
+    ASSERT_FALSE(EveryoneMayWrite(shared + L"\\Cache"));
+
+    bool moved = false;
+    AnotherUser other;
+    other.made = shared + L"\\New";
+    other.afterMaking = [&] {
+        moved = MoveFileW(other.made.c_str(), (shared + L"\\Taken").c_str()) &&
+                MoveFileW((shared + L"\\Cache").c_str(), other.made.c_str());
+    };
+    EXPECT_TRUE(CreateFolderTreeMeanwhile(other.made, other));
+
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(EveryoneMayWrite(shared + L"\\New"));
+    EXPECT_TRUE(EveryoneMayWrite(shared + L"\\Taken"));
+}
+
+// When the folder that a new one goes into cannot be held, for instance because another program holds it for its
+// deletion, where it lies cannot be told: the new folder gets the default rights, and the log says why.
+TEST(Files, AFolderThatCannotBeHeldGivesItsNewFoldersTheDefaultRights)
+{
+    const std::wstring shared = Path(L"ProgramData\\Nuvix");
+    ASSERT_TRUE(CreateFolderTree(shared));
+    const UniqueHandle deleting(CreateFileW(shared.c_str(), DELETE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(deleting);
+
+    NVXVKA::CVKALogger::Init();
+    EXPECT_TRUE(CreateFolderTree(shared + L"\\New"));
+    EXPECT_FALSE(EveryoneMayWrite(shared + L"\\New"));
+    const std::string opened =
+        "the folder " + test::Narrow(shared) + "\\ could not be opened to tell whether it is shared (32)";
+    EXPECT_NE(test::EngineLog().find(opened), std::string::npos) << test::EngineLog();
 }
 
 // Wine shows only what a folder's mode can say, so this looks at the list that shared folders are given, inheritance

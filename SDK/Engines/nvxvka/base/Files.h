@@ -12,11 +12,12 @@ bool FolderExists(const CString& path);
 
 // Create the folder and its missing parents, and answer whether it is there afterwards.
 //
-// CreateFolderTree decides the rights from where a folder really lies, through every link. Below the all-users
-// application data and the public documents, which the suite's users share, every folder it makes is open to every
-// user, so that the download manager and other users' engines can write there. Any other folder, such as one in the
-// user's profile or one that a link in a shared folder leads to, gets Windows' default rights, which keep it to its
-// user; so do the shared folders themselves and what lies above them. A folder that exists keeps its rights.
+// CreateFolderTree decides the rights from where a folder really lies. Below the all-users application data and the
+// public documents, which the suite's users share, every folder that it makes through real folders is open to every
+// user, so that the download manager and other users' engines can write there; a link to one of those two counts as
+// that folder. Any other folder, such as one in the user's profile or one that a link below a shared folder leads to,
+// wherever that is, gets Windows' default rights, which keep it to its user; so do the shared folders themselves and
+// what lies above them. A folder that exists keeps its rights.
 // CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that a host names for its user.
 bool CreateFolderTree(const CString& path);
 bool CreatePrivateFolderTree(const CString& path);

@@ -6,8 +6,10 @@
 
 #include <sddl.h>
 #include <shellapi.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -64,45 +66,72 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
            });
 }
 
-// Where an open file or folder really is, every link followed, in the form that the system gives for all handles;
-// empty when it cannot tell.
+// Where an open file or folder really is, every link followed, as a path that starts with its drive, or with two
+// backslashes and its server; empty when it cannot tell.
 WStringEx FinalPathOf(HANDLE handle)
+{
+    std::vector<wchar_t> name(MAX_PATH);
+    DWORD length = 0;
+    for (;;)
+    {
+        length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < name.size())
+            break;
+        // Too small: the length asked for counts the terminator.
+        name.resize(length);
+    }
+
+    // The system names the volume in the form that lifts the length limit.
+    std::wstring_view path(name.data(), length);
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        return WStringEx(L"\\\\") + WStringEx(path.substr(8));
+    if (path.starts_with(L"\\\\?\\"))
+        path.remove_prefix(4);
+    return WStringEx(path);
+}
+
+// The path with every short name that it holds written long; as it is where that cannot be told.
+WStringEx LongPathName(const WStringEx& path)
 {
     std::vector<wchar_t> name(MAX_PATH);
     for (;;)
     {
-        const DWORD length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetLongPathNameW(path, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0)
-            return {};
+            return path;
         if (length < name.size())
             return WStringEx(std::wstring_view(name.data(), length));
-        // Too small: the length asked for counts the terminator.
         name.resize(length);
     }
 }
 
 // Others may go on reading and writing the folder, but neither delete nor rename it while this is held. Traversal is
 // asked for because a handle that may only read attributes holds nothing: its sharing is not checked.
-UniqueHandle OpenFolderInPlace(const wchar_t* path)
+UniqueHandle OpenFolderInPlace(const wchar_t* path, DWORD access = 0)
 {
-    return UniqueHandle(CreateFileW(path, FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return UniqueHandle(CreateFileW(path, access | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-bool IsAtOrBelow(std::wstring_view path, std::wstring_view root)
+// What follows the folder in the path, from the separator on, when the path is the folder or lies below it.
+std::optional<std::wstring_view> PathBelow(std::wstring_view path, std::wstring_view folder)
 {
-    while (!root.empty() && root.back() == L'\\')
-        root.remove_suffix(1);
+    while (!folder.empty() && folder.back() == L'\\')
+        folder.remove_suffix(1);
     while (!path.empty() && path.back() == L'\\')
         path.remove_suffix(1);
-    return !root.empty() && path.size() >= root.size() && (path.size() == root.size() || path[root.size()] == L'\\') &&
-           CompareStringOrdinal(path.data(), static_cast<int>(root.size()), root.data(), static_cast<int>(root.size()),
-                                TRUE) == CSTR_EQUAL;
+    if (folder.empty() || path.size() < folder.size() ||
+        (path.size() > folder.size() && path[folder.size()] != L'\\') ||
+        !EqualsNoCase(path.substr(0, folder.size()), folder))
+        return std::nullopt;
+    return path.substr(folder.size());
 }
 
-// The folders that the suite's users share, told by where they really are, so that neither a link to one nor a link
-// planted in one can make a folder elsewhere count as shared.
+// The folders that the suite's users share, each as it is written and where it really is.
 class SharedRoots
 {
 public:
@@ -110,76 +139,114 @@ public:
     {
         for (const WStringEx& root : roots)
         {
-            const UniqueHandle folder = OpenFolderInPlace(WithTrailingBackslash(root));
+            const WStringEx written = FullPathName(root);
+            const UniqueHandle folder = written.IsEmpty() ? UniqueHandle() : OpenFolderInPlace(written);
             if (WStringEx final = folder ? FinalPathOf(folder.Get()) : WStringEx(); !final.IsEmpty())
-                m_finalPaths.push_back(std::move(final));
+                m_roots.push_back({LongPathName(written), std::move(final)});
         }
     }
 
-    bool IsEmpty() const { return m_finalPaths.empty(); }
+    bool IsEmpty() const { return m_roots.empty(); }
 
-    // Strictly below: a shared folder itself is the system's, and keeps the rights it has.
-    bool HaveBelow(std::wstring_view finalPath) const
+    // Whether a folder's path, written with its long names, names a shared folder or one below it. Either the shared
+    // folder's name or its real place may begin it.
+    bool MayShare(std::wstring_view written) const
     {
-        return std::ranges::any_of(m_finalPaths, [&](const WStringEx& root) {
-            return IsAtOrBelow(finalPath, root) && !IsAtOrBelow(root, finalPath);
+        return std::ranges::any_of(m_roots, [&](const Root& root) {
+            return PathBelow(written, root.written) || PathBelow(written, root.finalPath);
         });
     }
 
-    bool HaveAtOrBelow(std::wstring_view finalPath) const
+    // Whether the folder that the path names is a shared one, or lies below one through real folders alone: where it
+    // really lies must be where the shared folder really lies, followed by the rest of the path. So a link at or above
+    // a shared folder counts as that folder, and one below it leads out of the shared area, wherever it points. Names
+    // are compared as Windows looks them up, without regard to case.
+    bool Share(std::wstring_view written, std::wstring_view finalPath) const
     {
-        return std::ranges::any_of(m_finalPaths, [&](const WStringEx& root) { return IsAtOrBelow(finalPath, root); });
+        const auto leadsThere = [&](const Root& root, std::wstring_view start) {
+            const auto rest = PathBelow(written, start);
+            return rest && EqualsNoCase(WithoutTrailingSeparators(JoinPath(root.finalPath, *rest)),
+                                        WithoutTrailingSeparators(finalPath));
+        };
+        return std::ranges::any_of(m_roots, [&](const Root& root) {
+            return leadsThere(root, root.written) || leadsThere(root, root.finalPath);
+        });
     }
 
 private:
-    std::vector<WStringEx> m_finalPaths;
+    struct Root
+    {
+        WStringEx written;
+        WStringEx finalPath;
+    };
+    std::vector<Root> m_roots;
 };
 
-// Opens the folder just made to every user, through a handle to that folder itself. Nothing is opened when the name
-// leads elsewhere by now: to a link that has taken the folder's place, or through a folder above it that has moved.
-void OpenToEveryone(const WStringEx& level, std::wstring_view expectedFinalPath, const SharedRoots& roots,
-                    PSECURITY_DESCRIPTOR descriptor)
+// Makes a folder of that name in the folder held, whatever its path may lead to by now, with the rights of a shared
+// folder from its first moment. Where the file system ignores rights given then, they are given again through the
+// handle that the creation answered: that is the folder just made, whatever has happened to its name since.
+void CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIPTOR descriptor)
 {
-    const UniqueHandle folder(CreateFileW(
-        level, WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!folder || !GetFileInformationByHandle(folder.Get(), &information))
+    constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
+    const WStringEx name = FileNameOf(level);
+    const std::wstring_view nameView = name;
+    if (nameView.size() > UNICODE_STRING_MAX_CHARS)
+        return;
+
+    UNICODE_STRING text;
+    text.Length = text.MaximumLength = static_cast<USHORT>(nameView.size() * sizeof(wchar_t));
+    text.Buffer = const_cast<wchar_t*>(nameView.data());
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, parent, descriptor);
+    IO_STATUS_BLOCK io{};
+    HANDLE made = nullptr;
+    const NTSTATUS status =
+        NtCreateFile(&made, WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                     FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_CREATE,
+                     FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    if (status < 0)
     {
-        Log(LogLevel::Normal, L"Error: the shared folder %s could not be opened to give it its rights (%lu)", level,
-            GetLastError());
+        // Whatever took the name meanwhile keeps its rights, as a folder that existed does.
+        if (status != kNameCollision)
+            Log(LogLevel::Normal, L"Error: the shared folder %s could not be made (%lu)", level,
+                RtlNtStatusToDosError(status));
         return;
     }
 
-    const WStringEx finalPath = FinalPathOf(folder.Get());
-    const DWORD attributes = information.dwFileAttributes;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !EqualsNoCase(finalPath, expectedFinalPath) || !roots.HaveBelow(finalPath))
-    {
-        Log(LogLevel::Normal, L"Error: the shared folder %s was replaced before it got its rights; it now leads to %s",
-            level, finalPath);
-        return;
-    }
+    const UniqueHandle folder(made);
     if (!descriptor || !SetKernelObjectSecurity(folder.Get(), DACL_SECURITY_INFORMATION, descriptor))
         Log(LogLevel::Normal, L"Error: the rights of the shared folder %s could not be set (%lu)", level,
             descriptor ? GetLastError() : DWORD{ERROR_NOT_ENOUGH_MEMORY});
 }
 
-// Makes one level whose parent exists. A new folder whose parent really lies below a shared root is opened to every
-// user; any other new folder gets Windows' default rights, which keep it to its user; an existing one keeps its own.
-void CreateLevel(const WStringEx& level, const SharedRoots& roots, SECURITY_ATTRIBUTES& security)
+// Makes one level whose parent exists. A new folder whose parent is shared is opened to every user; any other new
+// folder gets Windows' default rights, which keep it to its user; an existing one keeps its own.
+void CreateLevel(const WStringEx& level, const SharedRoots& roots, const SECURITY_ATTRIBUTES& security)
 {
     if (FolderExists(level))
         return;
+    const WStringEx parentPath = FolderOf(level);
+    const WStringEx written = roots.IsEmpty() ? WStringEx() : LongPathName(parentPath);
+    if (!roots.MayShare(written))
+    {
+        CreateDirectoryW(level, nullptr);
+        return;
+    }
 
-    // The parent is held from the decision until the new folder has its rights, so that it stays where it was found.
-    const UniqueHandle parent = roots.IsEmpty() ? UniqueHandle() : OpenFolderInPlace(FolderOf(level));
-    const WStringEx parentPath = parent ? FinalPathOf(parent.Get()) : WStringEx();
-    const bool shared = !parentPath.IsEmpty() && roots.HaveAtOrBelow(parentPath);
+    // The parent is held from the judgement until the new folder is made in it, so that it stays where it was found.
+    const UniqueHandle parent = OpenFolderInPlace(parentPath, FILE_ADD_SUBDIRECTORY);
+    if (!parent)
+    {
+        const DWORD error = GetLastError();
+        Log(LogLevel::Normal,
+            L"Error: the folder %s could not be opened to tell whether it is shared (%lu); %s gets the default rights",
+            parentPath, error, level);
+    }
 
-    // Windows gives the folder its rights as it makes it. Where a file system ignores them then, they are given again.
-    if (CreateDirectoryW(level, shared ? &security : nullptr) && shared)
-        OpenToEveryone(level, JoinPath(parentPath, FileNameOf(level)), roots, security.lpSecurityDescriptor);
+    if (parent && roots.Share(written, FinalPathOf(parent.Get())))
+        CreateSharedLevel(parent.Get(), level, security.lpSecurityDescriptor);
+    else
+        CreateDirectoryW(level, nullptr);
 }
 
 // Creates the folder and its missing parents, those below the shared roots open to every user.
