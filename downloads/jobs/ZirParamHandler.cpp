@@ -113,7 +113,7 @@ void CZirParamHandler::SaveRunSilent() const
 
 bool CZirParamHandler::PrepareParamsFile()
 {
-    // The jobs' own folder is shared with the download manager; one that the host names serves its user alone.
+    // The jobs' own folder is shared with the download manager; one that the job names serves its user alone.
     const bool named = !m_downloadFolder.IsEmpty();
     if (!named)
     {

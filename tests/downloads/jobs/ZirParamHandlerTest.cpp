@@ -116,7 +116,7 @@ TEST_F(ParamHandler, ChoosesTheJobsFolder)
     }
 }
 
-// The download manager works in the jobs' shared folder, whoever started the job; a folder that the host names is its
+// The download manager works in the jobs' shared folder, whoever started the job; a folder that the job names is its
 // user's alone, even among the shared folders.
 TEST_F(ParamHandler, OnlyTheSharedJobsFolderIsOpenToEveryone)
 {

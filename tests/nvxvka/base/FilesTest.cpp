@@ -9,6 +9,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -145,6 +146,20 @@ NTSTATUS NTAPI NtCreateFileThenMove(HANDLE* handle, ACCESS_MASK access, OBJECT_A
     return status;
 }
 
+// Where this folder lies cannot be told, as on a file system that cannot name it.
+std::wstring g_untold;
+
+DWORD WINAPI FinalPathUntold(HANDLE handle, wchar_t* name, DWORD size, DWORD flags)
+{
+    static const auto final = System<decltype(&GetFinalPathNameByHandleW)>(L"kernel32", "GetFinalPathNameByHandleW");
+    if (EqualsNoCase(FinalPath(handle), g_untold))
+    {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    return final(handle, name, size, flags);
+}
+
 // Creates the folder tree while the other user is at work.
 bool CreateFolderTreeMeanwhile(const std::wstring& path, AnotherUser& other)
 {
@@ -156,6 +171,17 @@ bool CreateFolderTreeMeanwhile(const std::wstring& path, AnotherUser& other)
     g_other = nullptr;
     return created;
 }
+
+// What the library logs while the work is done.
+template <typename Work>
+std::string LoggedDuring(Work&& work)
+{
+    const std::string before = test::EngineLog();
+    work();
+    return test::EngineLog().substr(before.size());
+}
+
+ptrdiff_t LinesIn(const std::string& log) { return std::ranges::count(log, '\n'); }
 
 // Whether the folder and every folder below it stay their user's.
 bool NoneOpenBelow(const std::wstring& folder)
@@ -189,9 +215,34 @@ TEST(Files, CreatesEveryMissingLevel)
 {
     EXPECT_TRUE(CreateFolderTree(Path(L"a/b\\c\\")));
     EXPECT_TRUE(CreateFolderTree(Path(L"a\\b")));
+    EXPECT_TRUE(CreateFolderTree(L"\\\\?\\" + Path(L"a\\Prefixed\\x")));
     EXPECT_FALSE(CreateFolderTree(L"Q:\\a"));
     EXPECT_FALSE(CreateFolderTree(L""));
     EXPECT_TRUE(test::Exists(Path(L"a\\b\\c")));
+    EXPECT_TRUE(test::Exists(Path(L"a\\Prefixed\\x")));
+}
+
+// A file in the way ends the tree there, in a shared folder as in a private one: nothing below it is tried, and the
+// log names the level, why it failed and the tree, in one line.
+TEST(Files, ATreeEndsAtTheFirstLevelThatCannotBeMade)
+{
+    NVXVKA::CVKALogger::Init();
+    for (const wchar_t* folder : {L"ProgramData\\Nuvix", L"AppData\\Nuvix"})
+    {
+        const std::wstring file = Path(folder) + L"\\File";
+        const std::wstring tree = file + L"\\a\\b";
+        test::WriteBytes(file, "");
+        const std::string log = LoggedDuring([&] { EXPECT_FALSE(CreateFolderTree(tree)) << folder; });
+
+        const std::string line = "Error: the folder " + test::Narrow(file) + " could not be made (183), nor " +
+                                 test::Narrow(tree) + " within it";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(LinesIn(log), 1) << log;
+    }
+    const std::string log = LoggedDuring([] { EXPECT_FALSE(CreateFolderTree(L"Q:\\a")); });
+    // Which code a missing drive gives is up to the system.
+    EXPECT_NE(log.find("Error: the folder Q:\\a could not be made ("), std::string::npos) << log;
+    EXPECT_EQ(LinesIn(log), 1) << log;
 }
 
 // What one user's engine makes under the shared folders, the download manager and every other user must be able to
@@ -236,7 +287,7 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
     EXPECT_TRUE(CreateFolderTree(std::wstring(shortName) + L"\\New"));
     EXPECT_TRUE(EveryoneMayWrite(longName + L"\\New")) << shortName;
 
-    // A folder that a host names for one user's download stays that user's wherever it lies.
+    // A download folder that a job names stays its user's wherever it lies.
     EXPECT_TRUE(CreatePrivateFolderTree(Path(L"ProgramData\\Jobs\\Mine")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs")));
     EXPECT_FALSE(EveryoneMayWrite(Path(L"ProgramData\\Jobs\\Mine")));
@@ -246,6 +297,7 @@ TEST(Files, OnlyFoldersThatTheUsersShareAreOpenToEveryone)
 // write, such as another product's. Folders made through such a link lie where it leads, and are their user's.
 TEST(Files, NoLinkBelowASharedFolderGetsAFolderOpened)
 {
+    NVXVKA::CVKALogger::Init();
     const std::wstring shared = Path(L"ProgramData\\Nuvix");
     ASSERT_TRUE(CreateFolderTree(shared));
     ASSERT_TRUE(EveryoneMayWrite(shared));
@@ -265,9 +317,17 @@ TEST(Files, NoLinkBelowASharedFolderGetsAFolderOpened)
         ASSERT_TRUE(std::filesystem::create_directories(target)) << c.link;
         ASSERT_TRUE(LinkToFolder(shared + L"\\" + c.link, target)) << c.link;
 
-        EXPECT_TRUE(CreateFolderTree(shared + L"\\" + c.link + L"\\x_y\\EN")) << c.link;
+        const std::string log =
+            LoggedDuring([&] { EXPECT_TRUE(CreateFolderTree(shared + L"\\" + c.link + L"\\x_y\\EN")) << c.link; });
         EXPECT_TRUE(test::Exists(target + L"\\x_y\\EN")) << c.link;
         EXPECT_TRUE(NoneOpenBelow(target)) << c.link;
+
+        // Once for the tree, though both of its levels lie through the link.
+        const std::string refused = "Warning: the folder " + test::Narrow(shared) + "\\" + test::Narrow(c.link) +
+                                    "\\ really lies at " + test::Narrow(target) + "; " + test::Narrow(shared) + "\\" +
+                                    test::Narrow(c.link) + "\\x_y gets the default rights";
+        EXPECT_NE(log.find(refused), std::string::npos) << log;
+        EXPECT_EQ(LinesIn(log), 1) << log;
     }
 }
 
@@ -361,6 +421,25 @@ TEST(Files, AFolderThatCannotBeHeldGivesItsNewFoldersTheDefaultRights)
     const std::string opened =
         "the folder " + test::Narrow(shared) + "\\ could not be opened to tell whether it is shared (32)";
     EXPECT_NE(test::EngineLog().find(opened), std::string::npos) << test::EngineLog();
+}
+
+// When where the folder that a new one goes into lies cannot be told, the new one gets the default rights, and the log
+// says so.
+TEST(Files, AFolderWhoseRealPlaceCannotBeToldGivesItsNewFoldersTheDefaultRights)
+{
+    const std::wstring shared = Path(L"ProgramData\\Nuvix");
+    ASSERT_TRUE(CreateFolderTree(shared));
+    ASSERT_TRUE(EveryoneMayWrite(shared));
+
+    NVXVKA::CVKALogger::Init();
+    g_untold = shared;
+    const test::ImportPatch judging(g_finalPathImport, FinalPathUntold);
+    const std::string log = LoggedDuring([&] { EXPECT_TRUE(CreateFolderTree(shared + L"\\New")); });
+    EXPECT_FALSE(EveryoneMayWrite(shared + L"\\New"));
+    const std::string untold = "Warning: where the folder " + test::Narrow(shared) +
+                               "\\ really lies could not be told (50); " + test::Narrow(shared) +
+                               "\\New gets the default rights";
+    EXPECT_NE(log.find(untold), std::string::npos) << log;
 }
 
 // Wine shows only what a folder's mode can say, so this looks at the list that shared folders are given, inheritance

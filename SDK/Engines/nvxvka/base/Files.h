@@ -12,13 +12,24 @@ bool FolderExists(const CString& path);
 
 // Create the folder and its missing parents, and answer whether it is there afterwards.
 //
-// CreateFolderTree decides the rights from where a folder really lies. Below the all-users application data and the
-// public documents, which the suite's users share, every folder that it makes through real folders is open to every
-// user, so that the download manager and other users' engines can write there; a link to one of those two counts as
-// that folder. Any other folder, such as one in the user's profile or one that a link below a shared folder leads to,
-// wherever that is, gets Windows' default rights, which keep it to its user; so do the shared folders themselves and
-// what lies above them. A folder that exists keeps its rights.
-// CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that a host names for its user.
+// CreateFolderTree decides the rights from where a folder really lies. The shared folders are the all-users
+// application data and the public documents, which the suite's users share; each counts as its path is configured,
+// even when that path is itself a link, wherever the link leads at the time, and as the place where it really lies. A
+// folder that the call makes in a shared folder, or below one through real folders alone, is open to every user, so
+// that the download manager and other users' engines can write there. Every other folder that it makes gets Windows'
+// default rights, which keep it to its user: one in the user's profile, one that a link below a shared folder leads to,
+// wherever that is, and one whose path names a shared folder in another spelling, such as another link to it, the
+// "\\?\" form or another drive letter of its volume; so do the shared folders themselves and what lies above them.
+// Short names count as the long ones. Letters are compared one by one, lowered as the invariant locale lowers them,
+// which is not always as the file system compares them. A folder that exists keeps its rights. On a network share the
+// real place is the name that the system gives, which does not show a link that the server follows.
+//
+// The log says when the folder that a new one goes into cannot be opened, and, once for the tree, when it does not lie
+// where its path says or where it lies cannot be told. The first level that cannot be made ends the tree, and the log
+// names that level, why it failed and the tree.
+//
+// CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that serves a single user, such as
+// the download folder that a job names.
 bool CreateFolderTree(const CString& path);
 bool CreatePrivateFolderTree(const CString& path);
 

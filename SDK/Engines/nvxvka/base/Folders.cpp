@@ -67,8 +67,8 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
 }
 
 // Where an open file or folder really is, every link followed, as a path that starts with its drive, or with two
-// backslashes and its server; empty when it cannot tell.
-WStringEx FinalPathOf(HANDLE handle)
+// backslashes and its server; empty when it cannot tell, and then the error says why.
+WStringEx FinalPathOf(HANDLE handle, DWORD& error)
 {
     std::vector<wchar_t> name(MAX_PATH);
     DWORD length = 0;
@@ -77,7 +77,10 @@ WStringEx FinalPathOf(HANDLE handle)
         length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
+        {
+            error = GetLastError();
             return {};
+        }
         if (length < name.size())
             break;
         // Too small: the length asked for counts the terminator.
@@ -85,6 +88,7 @@ WStringEx FinalPathOf(HANDLE handle)
     }
 
     // The system names the volume in the form that lifts the length limit.
+    error = ERROR_SUCCESS;
     std::wstring_view path(name.data(), length);
     if (path.starts_with(L"\\\\?\\UNC\\"))
         return WStringEx(L"\\\\") + WStringEx(path.substr(8));
@@ -141,7 +145,8 @@ public:
         {
             const WStringEx written = FullPathName(root);
             const UniqueHandle folder = written.IsEmpty() ? UniqueHandle() : OpenFolderInPlace(written);
-            if (WStringEx final = folder ? FinalPathOf(folder.Get()) : WStringEx(); !final.IsEmpty())
+            DWORD error = ERROR_SUCCESS;
+            if (WStringEx final = folder ? FinalPathOf(folder.Get(), error) : WStringEx(); !final.IsEmpty())
                 m_roots.push_back({LongPathName(written), std::move(final)});
         }
     }
@@ -158,9 +163,10 @@ public:
     }
 
     // Whether the folder that the path names is a shared one, or lies below one through real folders alone: where it
-    // really lies must be where the shared folder really lies, followed by the rest of the path. So a link at or above
-    // a shared folder counts as that folder, and one below it leads out of the shared area, wherever it points. Names
-    // are compared as Windows looks them up, without regard to case.
+    // really lies must be where the shared folder really lies, followed by the rest of the path. So the shared folder's
+    // configured path counts wherever it leads, also when it is a link, and a link below it leads out of the shared
+    // area, wherever it points. Letters are compared as EqualsNoCase compares them, which is not always as the file
+    // system does.
     bool Share(std::wstring_view written, std::wstring_view finalPath) const
     {
         const auto leadsThere = [&](const Root& root, std::wstring_view start) {
@@ -184,14 +190,15 @@ private:
 
 // Makes a folder of that name in the folder held, whatever its path may lead to by now, with the rights of a shared
 // folder from its first moment. Where the file system ignores rights given then, they are given again through the
-// handle that the creation answered: that is the folder just made, whatever has happened to its name since.
-void CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIPTOR descriptor)
+// handle that the creation answered: that is the folder just made, whatever has happened to its name since. Answers
+// ERROR_SUCCESS when the level is a folder afterwards, and otherwise why it is not.
+DWORD CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIPTOR descriptor)
 {
     constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
     const WStringEx name = FileNameOf(level);
     const std::wstring_view nameView = name;
     if (nameView.size() > UNICODE_STRING_MAX_CHARS)
-        return;
+        return ERROR_FILENAME_EXCED_RANGE;
 
     UNICODE_STRING text;
     text.Length = text.MaximumLength = static_cast<USHORT>(nameView.size() * sizeof(wchar_t));
@@ -204,52 +211,121 @@ void CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIPT
         NtCreateFile(&made, WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
                      FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_CREATE,
                      FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, nullptr, 0);
-    if (status < 0)
+    if (status == kNameCollision)
     {
         // Whatever took the name meanwhile keeps its rights, as a folder that existed does.
-        if (status != kNameCollision)
-            Log(LogLevel::Normal, L"Error: the shared folder %s could not be made (%lu)", level,
-                RtlNtStatusToDosError(status));
-        return;
+        return FolderExists(level) ? ERROR_SUCCESS : DWORD{ERROR_ALREADY_EXISTS};
     }
+    if (status < 0)
+        return RtlNtStatusToDosError(status);
 
     const UniqueHandle folder(made);
     if (!descriptor || !SetKernelObjectSecurity(folder.Get(), DACL_SECURITY_INFORMATION, descriptor))
         Log(LogLevel::Normal, L"Error: the rights of the shared folder %s could not be set (%lu)", level,
             descriptor ? GetLastError() : DWORD{ERROR_NOT_ENOUGH_MEMORY});
+    return ERROR_SUCCESS;
 }
 
-// Makes one level whose parent exists. A new folder whose parent is shared is opened to every user; any other new
-// folder gets Windows' default rights, which keep it to its user; an existing one keeps its own.
-void CreateLevel(const WStringEx& level, const SharedRoots& roots, const SECURITY_ATTRIBUTES& security)
+// Makes the level by its path with Windows' default rights, wherever a link on the way leads by then. Answers
+// ERROR_SUCCESS when it is a folder afterwards, also when somebody else made it meanwhile, and otherwise why it is not.
+DWORD CreateLevelByPath(const WStringEx& level)
 {
-    if (FolderExists(level))
-        return;
-    const WStringEx parentPath = FolderOf(level);
-    const WStringEx written = roots.IsEmpty() ? WStringEx() : LongPathName(parentPath);
-    if (!roots.MayShare(written))
-    {
-        CreateDirectoryW(level, nullptr);
-        return;
-    }
-
-    // The parent is held from the judgement until the new folder is made in it, so that it stays where it was found.
-    const UniqueHandle parent = OpenFolderInPlace(parentPath, FILE_ADD_SUBDIRECTORY);
-    if (!parent)
-    {
-        const DWORD error = GetLastError();
-        Log(LogLevel::Normal,
-            L"Error: the folder %s could not be opened to tell whether it is shared (%lu); %s gets the default rights",
-            parentPath, error, level);
-    }
-
-    if (parent && roots.Share(written, FinalPathOf(parent.Get())))
-        CreateSharedLevel(parent.Get(), level, security.lpSecurityDescriptor);
-    else
-        CreateDirectoryW(level, nullptr);
+    if (CreateDirectoryW(level, nullptr))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return FolderExists(level) ? ERROR_SUCCESS : error;
 }
 
-// Creates the folder and its missing parents, those below the shared roots open to every user.
+// How much of a full path names the drive or the share that it lies on: "C:" or "\\server\share", also in the forms
+// that lift the length limit ("\\?\C:", "\\?\UNC\server\share"), or a volume's name after "\\?\". No level of a tree
+// lies within it.
+size_t RootLength(std::wstring_view path)
+{
+    const auto upTo = [&](size_t at) { return std::min(at, path.size()); };
+    const auto share = [&](size_t start) {
+        // The server's name, then the share's.
+        const size_t server = path.find(L'\\', start);
+        return server == std::wstring_view::npos ? path.size() : upTo(path.find(L'\\', server + 1));
+    };
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        return share(8);
+    const size_t start = path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ? 4 : 0;
+    if (start == 0 && path.starts_with(L"\\\\"))
+        return share(2);
+    if (start + 2 <= path.size() && path[start + 1] == L':')
+        return start + 2;
+    return upTo(path.find(L'\\', start));
+}
+
+// Makes the levels of one tree, those whose parent is shared open to every user, and tells the log once for the tree
+// when a folder turns out not to lie where its path says.
+class TreeMaker
+{
+public:
+    explicit TreeMaker(const std::vector<WStringEx>& sharedRoots) : m_roots(sharedRoots)
+    {
+        CreateFolderSecurityDescriptor(m_security);
+    }
+    ~TreeMaker() { FreeFolderSecurityDescriptor(m_security); }
+    TreeMaker(const TreeMaker&) = delete;
+    TreeMaker& operator=(const TreeMaker&) = delete;
+
+    // Makes one level whose parent exists. A new folder whose parent is shared is opened to every user; any other new
+    // folder gets Windows' default rights, which keep it to its user; an existing one keeps its own. Answers
+    // ERROR_SUCCESS when the level is a folder afterwards, and otherwise why it is not.
+    DWORD CreateLevel(const WStringEx& level)
+    {
+        if (FolderExists(level))
+            return ERROR_SUCCESS;
+        const WStringEx parentPath = FolderOf(level);
+        const WStringEx written = m_roots.IsEmpty() ? WStringEx() : LongPathName(parentPath);
+        if (!m_roots.MayShare(written))
+            return CreateLevelByPath(level);
+
+        // The parent is held from the judgement until the new folder is made in it, so that it stays where it was
+        // found.
+        const UniqueHandle parent = OpenFolderInPlace(parentPath, FILE_ADD_SUBDIRECTORY);
+        if (!parent)
+        {
+            const DWORD openError = GetLastError();
+            const DWORD error = CreateLevelByPath(level);
+            if (error == ERROR_SUCCESS)
+                Log(LogLevel::Normal,
+                    L"Error: the folder %s could not be opened to tell whether it is shared (%lu); %s gets the "
+                    L"default rights",
+                    parentPath, openError, level);
+            return error;
+        }
+
+        DWORD finalError = ERROR_SUCCESS;
+        const WStringEx finalPath = FinalPathOf(parent.Get(), finalError);
+        if (!finalPath.IsEmpty() && m_roots.Share(written, finalPath))
+            return CreateSharedLevel(parent.Get(), level, m_security.lpSecurityDescriptor);
+
+        // A folder that does not lie where its path says is what a link planted below a shared folder looks like, and
+        // the one thing here that an administrator most needs to hear of.
+        const DWORD error = CreateLevelByPath(level);
+        if (error == ERROR_SUCCESS && !std::exchange(m_refusalLogged, true))
+        {
+            if (finalPath.IsEmpty())
+                Log(LogLevel::Normal,
+                    L"Warning: where the folder %s really lies could not be told (%lu); %s gets the default rights",
+                    parentPath, finalError, level);
+            else
+                Log(LogLevel::Normal, L"Warning: the folder %s really lies at %s; %s gets the default rights",
+                    parentPath, finalPath, level);
+        }
+        return error;
+    }
+
+private:
+    const SharedRoots m_roots;
+    SECURITY_ATTRIBUTES m_security;
+    bool m_refusalLogged = false;
+};
+
+// Creates the folder and its missing parents, those below the shared roots open to every user. The first level that
+// cannot be made ends the tree, and the log tells which and why.
 bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots)
 {
     if (FolderExists(path))
@@ -258,19 +334,23 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
     if (full.IsEmpty())
         return false;
 
-    const SharedRoots roots(sharedRoots);
-    SECURITY_ATTRIBUTES security;
-    CreateFolderSecurityDescriptor(security);
-    const ScopeExit freeSecurity([&] { FreeFolderSecurityDescriptor(security); });
-
-    // A drive has no level to make, and the levels of a server's name simply fail.
+    TreeMaker tree(sharedRoots);
     const std::wstring_view text = full;
-    for (size_t at = 1; at < text.size(); ++at)
+    for (size_t at = RootLength(text) + 1; at <= text.size(); ++at)
     {
-        if (text[at] == L'\\' && text[at - 1] != L':')
-            CreateLevel(WStringEx(text.substr(0, at)), roots, security);
+        if (at < text.size() && text[at] != L'\\')
+            continue;
+        const WStringEx level(text.substr(0, at));
+        if (const DWORD error = tree.CreateLevel(level); error != ERROR_SUCCESS)
+        {
+            if (at == text.size())
+                Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu)", level, error);
+            else
+                Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu), nor %s within it", level, error,
+                    full);
+            return false;
+        }
     }
-    CreateLevel(full, roots, security);
     return FolderExists(path);
 }
 
