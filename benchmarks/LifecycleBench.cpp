@@ -9,9 +9,11 @@
 
 #include <tlhelp32.h>
 #include <wininet.h>
+#include <winternl.h>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -30,15 +32,25 @@ struct Usage
     double privateBytes;
 };
 
-int Threads()
+// Calls visit with the id of each of the process's threads.
+template <typename Visit>
+void ForEachThread(Visit&& visit)
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    int count = 0;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            visit(entry.th32ThreadID);
+    }
     CloseHandle(snapshot);
+}
+
+int Threads()
+{
+    int count = 0;
+    ForEachThread([&](DWORD) { ++count; });
     return count;
 }
 
@@ -76,29 +88,125 @@ double HeapBytes()
     return bytes;
 }
 
-// The committed pages of the process's own, stacks included.
-double PrivateBytes()
+// Wine gives each thread, above its stack, a region of its own of 1 MiB, and frees the stack of a thread that ended
+// only when the next one ends. Windows does neither.
+const bool g_underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+
+// Not in the system's headers.
+struct BasicThreadInformation
 {
-    double bytes = 0;
+    NTSTATUS exitStatus;
+    void* teb;
+    CLIENT_ID id;
+    KAFFINITY affinity;
+    LONG priority;
+    LONG basePriority;
+};
+
+const void* AllocationAt(const void* address)
+{
     MEMORY_BASIC_INFORMATION region{};
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    return VirtualQuery(address, &region, sizeof region) && region.State != MEM_FREE ? region.AllocationBase : nullptr;
+}
+
+// The allocations that a thread's stack takes, given an address inside it and its top.
+void AddStack(std::set<const void*>& stacks, const void* inside, const void* top)
+{
+    if (const void* stack = AllocationAt(inside))
+        stacks.insert(stack);
+    if (g_underWine && AllocationAt(top) == top)
+        stacks.insert(top);
+}
+
+std::set<const void*> ThreadStacks()
+{
+    std::set<const void*> stacks;
+    ForEachThread([&](DWORD id) {
+        const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+        if (!thread)
+            return;
+        BasicThreadInformation information{};
+        NT_TIB tib{};
+        // Read as another process would, because a thread that ends meanwhile may take its block with it.
+        if (NtQueryInformationThread(thread, ThreadBasicInformation, &information, sizeof information, nullptr) == 0 &&
+            ReadProcessMemory(GetCurrentProcess(), information.teb, &tib, sizeof tib, nullptr))
+            AddStack(stacks, tib.StackLimit, tib.StackBase);
+        CloseHandle(thread);
+    });
+    return stacks;
+}
+
+struct Stack
+{
+    ULONG_PTR bottom = 0;
+    ULONG_PTR top = 0;
+};
+
+DWORD WINAPI NoteOwnStack(void* stack)
+{
+    GetCurrentThreadStackLimits(&static_cast<Stack*>(stack)->bottom, &static_cast<Stack*>(stack)->top);
+    return 0;
+}
+
+// Answers the stack of a thread that has just ended. Under Wine one ended thread's stack is always about, and which it
+// is depends on which thread ended last; this makes it the stack of a thread of our own. It waits for the thread's end,
+// not for a time.
+Stack EndOwnThread()
+{
+    Stack stack;
+    const HANDLE thread = CreateThread(nullptr, 0, NoteOwnStack, &stack, 0, nullptr);
+    if (!thread)
+        throw std::runtime_error("no thread started");
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return stack;
+}
+
+// The committed pages of the process's own, but for the threads' stacks. Under Wine a thread's stack is committed whole
+// when the thread starts, 2 MiB here and 1 MiB above it. The system's thread pool, which runs WinINet's asynchronous
+// requests and the engine's timers, ends a worker, and its timer thread, only after 5 seconds without work, so a sample
+// finds more or fewer of them by chance, at 3 MiB each. A stack goes with its thread, and threads have a figure of
+// their own, so this leaves out the stacks of the threads that exist and that of the one that ended last, and counts
+// all else. A thread that starts or ends during the count adds or takes a stack that the count cannot tell, so then it
+// counts again.
+double PrivateBytesOutsideStacks()
+{
+    constexpr int kAttempts = 20;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            bytes += static_cast<double>(region.RegionSize);
+        const Stack ended = EndOwnThread();
+        const auto bottom = reinterpret_cast<const void*>(ended.bottom);
+        const void* const endedStack = AllocationAt(bottom);
+        std::set<const void*> stacks = ThreadStacks();
+        const std::set<const void*> before = stacks;
+        if (g_underWine)
+            AddStack(stacks, bottom, reinterpret_cast<const void*>(ended.top));
+
+        double bytes = 0;
+        MEMORY_BASIC_INFORMATION region{};
+        for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+             at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+        {
+            if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE && !stacks.contains(region.AllocationBase))
+                bytes += static_cast<double>(region.RegionSize);
+        }
+        const bool endedLast = !g_underWine || (endedStack && AllocationAt(bottom) == endedStack);
+        if (ThreadStacks() == before && endedLast)
+            return bytes;
     }
-    return bytes;
+    throw std::runtime_error("threads kept starting or ending while memory was counted");
 }
 
 Usage Measure()
 {
-    return {static_cast<double>(Threads()), static_cast<double>(Handles()), HeapBytes(), PrivateBytes()};
+    return {static_cast<double>(Threads()), static_cast<double>(Handles()), HeapBytes(), PrivateBytesOutsideStacks()};
 }
 
 void Print(int cycle, const Usage& usage)
 {
-    std::printf("after %3d cycles: %2.0f threads, %3.0f handles, %6.2f MiB in the heaps, %6.2f MiB private\n", cycle,
-                usage.threads, usage.handles, usage.heapBytes / (1 << 20), usage.privateBytes / (1 << 20));
+    std::printf(
+        "after %3d cycles: %2.0f threads, %3.0f handles, %6.2f MiB in the heaps, %6.2f MiB private outside stacks\n",
+        cycle, usage.threads, usage.handles, usage.heapBytes / (1 << 20), usage.privateBytes / (1 << 20));
 }
 
 // One cycle, which must see the message that the server has for it.
@@ -194,9 +302,9 @@ int main()
                                     [&](int cycle) { EngineCycle(server, product, cycle); });
         const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
 
-        // The system's thread pool may start a worker at any time and keep it a while, with its stack and handle, and
-        // connection caches come and go: one of either over the run is not growth. A thing left behind by every
-        // cycle, or by one in ten, is.
+        // The system's thread pool may start a worker at any time and keep it a while, with its handle, and connection
+        // caches come and go: one of either over the run is not growth. A thing left behind by every cycle, or by one
+        // in ten, is.
         const double cycles = kCycles - kWarmUp;
         const auto perCycle = [&](const Run& run, double Usage::*figure) {
             return (run.last.*figure - run.warm.*figure) / cycles;
@@ -205,7 +313,7 @@ int main()
         report.AtMost("handles gained per cycle after the warm-up", perCycle(engine, &Usage::handles), 0.02);
         report.AtMost("heap memory after the last cycle, to that after the warm-up",
                       engine.last.heapBytes / engine.warm.heapBytes, 1.10);
-        report.AtMost("private memory after the last cycle, to that after the warm-up",
+        report.AtMost("private memory outside stacks after the last cycle, to after the warm-up",
                       engine.last.privateBytes / engine.warm.privateBytes, 1.25);
         std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n",
                     perCycle(engine, &Usage::heapBytes), perCycle(bare, &Usage::heapBytes));
