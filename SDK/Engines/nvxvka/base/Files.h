@@ -24,9 +24,9 @@ bool FolderExists(const CString& path);
 // which is not always as the file system compares them. A folder that exists keeps its rights. On a network share the
 // real place is the name that the system gives, which does not show a link that the server follows.
 //
-// The log says when the folder that a new one goes into cannot be opened, and, once for the tree, when it does not lie
-// where its path says or where it lies cannot be told. The first level that cannot be made ends the tree, and the log
-// names that level, why it failed and the tree.
+// When a new folder gets the default rights because the folder that it goes into cannot be opened, the log says so,
+// and, once for the tree, when that folder does not lie where its path says or where it lies cannot be told. The first
+// level that cannot be made ends the tree, and the log names that level, why it failed and the tree.
 //
 // CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that serves a single user, such as
 // the download folder that a job names.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -67,8 +68,8 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
 }
 
 // Where an open file or folder really is, every link followed, as a path that starts with its drive, or with two
-// backslashes and its server; empty when it cannot tell, and then the error says why.
-WStringEx FinalPathOf(HANDLE handle, DWORD& error)
+// backslashes and its server; empty when it cannot tell, and then the error, if asked for, says why.
+WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr)
 {
     std::vector<wchar_t> name(MAX_PATH);
     DWORD length = 0;
@@ -78,7 +79,8 @@ WStringEx FinalPathOf(HANDLE handle, DWORD& error)
                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
         {
-            error = GetLastError();
+            if (error)
+                *error = GetLastError();
             return {};
         }
         if (length < name.size())
@@ -88,7 +90,8 @@ WStringEx FinalPathOf(HANDLE handle, DWORD& error)
     }
 
     // The system names the volume in the form that lifts the length limit.
-    error = ERROR_SUCCESS;
+    if (error)
+        *error = ERROR_SUCCESS;
     std::wstring_view path(name.data(), length);
     if (path.starts_with(L"\\\\?\\UNC\\"))
         return WStringEx(L"\\\\") + WStringEx(path.substr(8));
@@ -145,8 +148,7 @@ public:
         {
             const WStringEx written = FullPathName(root);
             const UniqueHandle folder = written.IsEmpty() ? UniqueHandle() : OpenFolderInPlace(written);
-            DWORD error = ERROR_SUCCESS;
-            if (WStringEx final = folder ? FinalPathOf(folder.Get(), error) : WStringEx(); !final.IsEmpty())
+            if (WStringEx final = folder ? FinalPathOf(folder.Get()) : WStringEx(); !final.IsEmpty())
                 m_roots.push_back({LongPathName(written), std::move(final)});
         }
     }
@@ -298,7 +300,7 @@ public:
         }
 
         DWORD finalError = ERROR_SUCCESS;
-        const WStringEx finalPath = FinalPathOf(parent.Get(), finalError);
+        const WStringEx finalPath = FinalPathOf(parent.Get(), &finalError);
         if (!finalPath.IsEmpty() && m_roots.Share(written, finalPath))
             return CreateSharedLevel(parent.Get(), level, m_security.lpSecurityDescriptor);
 
