@@ -285,6 +285,7 @@ TEST_F(Requests, WithoutANewTemporaryFileNothingIsSent)
     NVXVKA::CVKALogger::Init();
     SignIn(L"ann");
     const size_t sent = server.Requests().size();
+    const std::vector<std::wstring> inTheRoot = AnswerFilesInDriveRoot();
     for (const auto& c : UnusableTemporaryFolders())
     {
         const std::string before = EngineLog();
@@ -294,7 +295,7 @@ TEST_F(Requests, WithoutANewTemporaryFileNothingIsSent)
             EXPECT_EQ(dam->GetAssetData(L"5", &result), kVkaFailure);
         }
         EXPECT_EQ(server.Requests().size(), sent);
-        EXPECT_EQ(AnswerFilesInDriveRoot(), std::vector<std::wstring>());
+        EXPECT_EQ(AnswerFilesInDriveRoot(), inTheRoot);
         const std::string log = EngineLog().substr(before.size());
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }

@@ -33,8 +33,8 @@ std::vector<UnusableTemporaryFolder> UnusableTemporaryFolders()
         {Path(L"Temp\\") + std::wstring(MAX_PATH, L'n'),
          "Error: the system names no temporary folder of fewer than 260 characters for a server's answer; the request "
          "is not sent"},
-        {missing, "Error: no new file for a server's answer can be made in the temporary folder " + Narrow(missing) +
-                      "\\ ("},
+        {missing,
+         "Error: no new file for a server's answer can be made in the temporary folder " + Narrow(missing) + "\\ ("},
     };
 }
 

@@ -33,6 +33,6 @@ struct UnusableTemporaryFolder
 // A folder too long for the system to give, and a missing one, in the sandbox.
 std::vector<UnusableTemporaryFolder> UnusableTemporaryFolders();
 
-// The files in the root of drive C: that could hold a server's answer: "srv….tmp" and "ServerDump1.xml".
+// The names of the files in the root of drive C: that could hold a server's answer: "srv*.tmp" and "ServerDump1.xml".
 std::vector<std::wstring> AnswerFilesInDriveRoot();
 } // namespace test

@@ -219,6 +219,7 @@ TEST_F(Request, NothingIsSentWhileAnotherRunsOrWithoutACore)
 TEST_F(Request, WithoutANewTemporaryFileNothingIsSent)
 {
     NVXVKA::CVKALogger::Init();
+    const std::vector<std::wstring> inTheRoot = test::AnswerFilesInDriveRoot();
     for (const auto& c : test::UnusableTemporaryFolders())
     {
         const std::string before = test::EngineLog();
@@ -228,7 +229,7 @@ TEST_F(Request, WithoutANewTemporaryFileNothingIsSent)
         }
         EXPECT_TRUE(server.Requests().empty());
         EXPECT_FALSE(CMsgUtil::IsRequestRunning());
-        EXPECT_EQ(test::AnswerFilesInDriveRoot(), std::vector<std::wstring>());
+        EXPECT_EQ(test::AnswerFilesInDriveRoot(), inTheRoot);
         const std::string log = test::EngineLog().substr(before.size());
         EXPECT_PRED2(Holds, log, c.logged);
     }

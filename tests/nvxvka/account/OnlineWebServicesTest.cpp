@@ -285,6 +285,7 @@ TEST_F(Account, WithoutANewTemporaryFileNothingIsSent)
 {
     NVXVKA::CVKALogger::Init();
     Answer(kAccepted);
+    const std::vector<std::wstring> inTheRoot = test::AnswerFilesInDriveRoot();
     for (const auto& c : test::UnusableTemporaryFolders())
     {
         const std::string before = test::EngineLog();
@@ -294,7 +295,7 @@ TEST_F(Account, WithoutANewTemporaryFileNothingIsSent)
         }
         EXPECT_EQ(Result(), kUnexpected);
         EXPECT_TRUE(m_server.Requests().empty());
-        EXPECT_EQ(test::AnswerFilesInDriveRoot(), std::vector<std::wstring>());
+        EXPECT_EQ(test::AnswerFilesInDriveRoot(), inTheRoot);
         const std::string log = test::EngineLog().substr(before.size());
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }

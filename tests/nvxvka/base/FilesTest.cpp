@@ -413,8 +413,8 @@ TEST(Files, ALinkBelowASharedFolderIsLoggedWhenNothingIsMadeThroughIt)
     const std::string log = LoggedDuring([&] { EXPECT_FALSE(CreateFolderTree(tree)); });
     const std::string refused =
         "Warning: the folder " + test::Narrow(shared) + "\\Messages\\ really lies at " + test::Narrow(target) + "\r\n";
-    const std::string ended = "Error: the folder " + test::Narrow(shared) + "\\Messages\\x_y could not be made (183), nor " +
-                              test::Narrow(tree) + " within it";
+    const std::string ended = "Error: the folder " + test::Narrow(shared) +
+                              "\\Messages\\x_y could not be made (183), nor " + test::Narrow(tree) + " within it";
     EXPECT_NE(log.find(refused), std::string::npos) << log;
     EXPECT_NE(log.find(ended), std::string::npos) << log;
     EXPECT_EQ(LinesIn(log), 2) << log;

@@ -317,10 +317,10 @@ private:
     // Names the folder and where it really lies, or why that could not be told, and the level made in it, if any.
     static void LogRefusal(const WStringEx& folder, const WStringEx& finalPath, DWORD finalError, const WStringEx& made)
     {
-        const WStringEx where = finalPath.IsEmpty()
-                                    ? FormatText(L"where the folder %s really lies could not be told (%lu)", folder,
-                                                 finalError)
-                                    : FormatText(L"the folder %s really lies at %s", folder, finalPath);
+        const WStringEx where =
+            finalPath.IsEmpty()
+                ? FormatText(L"where the folder %s really lies could not be told (%lu)", folder, finalError)
+                : FormatText(L"the folder %s really lies at %s", folder, finalPath);
         if (made.IsEmpty())
             Log(LogLevel::Normal, L"Warning: %s", where);
         else

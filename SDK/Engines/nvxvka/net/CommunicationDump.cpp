@@ -67,8 +67,9 @@ CString GetServerDumpFileName()
     const CString folder = FindTempFolder();
     if (folder.IsEmpty())
     {
-        Log(LogLevel::Normal, L"Error: the system names no temporary folder of fewer than %d characters for a "
-                              L"server's answer; the request is not sent",
+        Log(LogLevel::Normal,
+            L"Error: the system names no temporary folder of fewer than %d characters for a "
+            L"server's answer; the request is not sent",
             MAX_PATH);
         return {};
     }
