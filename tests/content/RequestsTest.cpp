@@ -1,7 +1,9 @@
 #include "Addresses.h"
+#include "nvxvka/base/Logger.h"
 #include "tests/content/ContentService.h"
 #include "tests/support/EngineLog.h"
 #include "tests/support/Offline.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 
@@ -274,4 +276,29 @@ TEST_F(Requests, TheSessionKeyIsInNoLogLineAndNoDump)
     EXPECT_TRUE(Holds(EngineLog(), "a.png?v=1?sessionKey=***"));
     for (const auto& file : std::filesystem::directory_iterator(Path(L"Temp")))
         EXPECT_FALSE(Holds(ReadBytes(file.path()), kSessionKey)) << file.path();
+}
+
+// The service's answer goes only to a new file in the user's own temporary folder. Without one, the request fails
+// before it is sent, and the log says why; no other place, such as the root of drive C:, takes the file.
+TEST_F(Requests, WithoutANewTemporaryFileNothingIsSent)
+{
+    NVXVKA::CVKALogger::Init();
+    SignIn(L"ann");
+    const size_t sent = server.Requests().size();
+    const std::vector<std::wstring> inTheRoot = AnswerFilesInDriveRoot();
+    for (const auto& c : UnusableTemporaryFolders())
+    {
+        const std::string before = EngineLog();
+        IXMLDOMDocumentPtr result;
+        {
+            const TemporaryFolderAt temporary(c.folder);
+            EXPECT_EQ(dam->GetAssetData(L"5", &result), kVkaFailure);
+        }
+        EXPECT_EQ(server.Requests().size(), sent);
+        EXPECT_EQ(AnswerFilesInDriveRoot(), inTheRoot);
+        const std::string log = EngineLog().substr(before.size());
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    IXMLDOMDocumentPtr result;
+    EXPECT_EQ(dam->GetAssetData(L"5", &result), kVkaSuccess);
 }

@@ -1,7 +1,10 @@
 #include "dimsgux/server/RequestLock.h"
 #include "dimsgux/store/MsgPolicy.h"
 #include "dimsgux/store/MsgTracker.h"
+#include "nvxvka/base/Logger.h"
 #include "tests/dimsgux/server/Client.h"
+#include "tests/support/EngineLog.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <regex>
 
@@ -208,6 +211,28 @@ TEST_F(Request, NothingIsSentWhileAnotherRunsOrWithoutACore)
     coreless->UpdateUserInfo();
     EXPECT_EQ(coreless->SendRequest({}, nullptr).GetCode(), XmlResult::UnknownError);
     EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(Send().Succeeded());
+}
+
+// The server's answer goes only to a new file in the user's own temporary folder. Without one, the request fails before
+// it is sent, and the log says why; no other place, such as the root of drive C:, takes the file.
+TEST_F(Request, WithoutANewTemporaryFileNothingIsSent)
+{
+    NVXVKA::CVKALogger::Init();
+    const std::vector<std::wstring> inTheRoot = test::AnswerFilesInDriveRoot();
+    for (const auto& c : test::UnusableTemporaryFolders())
+    {
+        const std::string before = test::EngineLog();
+        {
+            const test::TemporaryFolderAt temporary(c.folder);
+            EXPECT_EQ(Send().GetCode(), XmlResult::UnknownError);
+        }
+        EXPECT_TRUE(server.Requests().empty());
+        EXPECT_FALSE(CMsgUtil::IsRequestRunning());
+        EXPECT_EQ(test::AnswerFilesInDriveRoot(), inTheRoot);
+        const std::string log = test::EngineLog().substr(before.size());
+        EXPECT_PRED2(Holds, log, c.logged);
+    }
     EXPECT_TRUE(Send().Succeeded());
 }
 

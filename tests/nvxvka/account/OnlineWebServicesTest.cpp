@@ -8,6 +8,7 @@
 #include "tests/support/HttpServer.h"
 #include "tests/support/Offline.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstring>
 #include <filesystem>
@@ -275,6 +276,30 @@ TEST_F(Account, TermsAreAcceptedUnlessTheServiceAnswersWithAFault)
     EXPECT_TRUE(AcceptTerms());
     Answer(kFault, 500);
     EXPECT_FALSE(AcceptTerms());
+}
+
+// A sign-in answer, with its hash and session key, goes only to a new file in the user's own temporary folder. Without
+// one, the request fails before it is sent, and the log says why; no other place, such as the root of drive C:, takes
+// the file.
+TEST_F(Account, WithoutANewTemporaryFileNothingIsSent)
+{
+    NVXVKA::CVKALogger::Init();
+    Answer(kAccepted);
+    const std::vector<std::wstring> inTheRoot = test::AnswerFilesInDriveRoot();
+    for (const auto& c : test::UnusableTemporaryFolders())
+    {
+        const std::string before = test::EngineLog();
+        {
+            const test::TemporaryFolderAt temporary(c.folder);
+            EXPECT_FALSE(AuthenticateUser());
+        }
+        EXPECT_EQ(Result(), kUnexpected);
+        EXPECT_TRUE(m_server.Requests().empty());
+        EXPECT_EQ(test::AnswerFilesInDriveRoot(), inTheRoot);
+        const std::string log = test::EngineLog().substr(before.size());
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_TRUE(AuthenticateUser());
 }
 
 TEST_F(Account, DumpsHideSecretsWhateverTheOtherValuesHold)

@@ -17,6 +17,7 @@
 extern void* g_createDirectoryImport asm("__imp_CreateDirectoryW");
 extern void* g_ntCreateFileImport asm("__imp_NtCreateFile");
 extern void* g_finalPathImport asm("__imp_GetFinalPathNameByHandleW");
+extern void* g_attributesImport asm("__imp_GetFileAttributesW");
 
 using test::EveryoneMayWrite;
 using test::Path;
@@ -160,6 +161,24 @@ DWORD WINAPI FinalPathUntold(HANDLE handle, wchar_t* name, DWORD size, DWORD fla
     return final(handle, name, size, flags);
 }
 
+// This folder's attributes are denied to this user, who may still pass through it, as on a share whose owner lets
+// others reach their own folders below it. Wine cannot deny a folder's attributes to a program that runs as root.
+std::wstring g_unseen;
+
+DWORD WINAPI AttributesDenied(const wchar_t* path)
+{
+    static const auto attributes = System<decltype(&GetFileAttributesW)>(L"kernel32", "GetFileAttributesW");
+    std::wstring_view name = path;
+    while (name.ends_with(L'\\'))
+        name.remove_suffix(1);
+    if (EqualsNoCase(name, g_unseen))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return attributes(path);
+}
+
 // Creates the folder tree while the other user is at work.
 bool CreateFolderTreeMeanwhile(const std::wstring& path, AnotherUser& other)
 {
@@ -243,6 +262,54 @@ TEST(Files, ATreeEndsAtTheFirstLevelThatCannotBeMade)
     // Which code a missing drive gives is up to the system.
     EXPECT_NE(log.find("Error: the folder Q:\\a could not be made ("), std::string::npos) << log;
     EXPECT_EQ(LinesIn(log), 1) << log;
+}
+
+// A level that exists but whose attributes this user may not read looks like no folder, and its name is taken. The tree
+// goes on through it, with the rights that it would have had through a folder that can be seen, and nothing is logged.
+TEST(Files, ATreeGoesOnThroughALevelThatCannotBeSeen)
+{
+    NVXVKA::CVKALogger::Init();
+    const struct
+    {
+        bool (*create)(const CString&);
+        const wchar_t* unseen;
+        const wchar_t* tree;
+        bool open;
+    } cases[] = {
+        {CreateFolderTree, L"ProgramData\\Nuvix\\Unseen", L"ProgramData\\Nuvix\\Unseen\\Messages\\x_y", true},
+        {CreatePrivateFolderTree, L"Downloads\\Unseen", L"Downloads\\Unseen\\Job\\Files", false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(std::filesystem::create_directories(Path(c.unseen))) << c.unseen;
+        g_unseen = Path(c.unseen);
+        std::string log;
+        {
+            const test::ImportPatch hiding(g_attributesImport, AttributesDenied);
+            ASSERT_FALSE(FolderExists(Path(c.unseen))) << c.unseen;
+            log = LoggedDuring([&] { EXPECT_TRUE(c.create(Path(c.tree))) << c.tree; });
+        }
+        EXPECT_TRUE(test::Exists(Path(c.tree))) << c.tree;
+        EXPECT_EQ(EveryoneMayWrite(Path(c.tree)), c.open) << c.tree;
+        EXPECT_FALSE(EveryoneMayWrite(Path(c.unseen))) << c.unseen;
+        EXPECT_EQ(log, "") << c.tree;
+    }
+}
+
+// A tree on a share begins below the share, in every form of its path: the server's name is no level of it, so the
+// first level that is tried, and that cannot be made where there is no such server, is the share's first folder.
+TEST(Files, ATreeOnAShareBeginsBelowTheShare)
+{
+    NVXVKA::CVKALogger::Init();
+    for (const wchar_t* form : {L"\\\\", L"\\\\?\\UNC\\", L"\\\\?\\unc\\", L"\\\\.\\UNC\\", L"\\\\.\\Unc\\"})
+    {
+        const std::wstring share = form + std::wstring(L"nosuchserver\\share");
+        const std::wstring tree = share + L"\\Job\\Files";
+        const std::string log = LoggedDuring([&] { EXPECT_FALSE(CreatePrivateFolderTree(tree)) << tree; });
+        const std::string line = "Error: the folder " + test::Narrow(share) + "\\Job could not be made (";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(LinesIn(log), 1) << log;
+    }
 }
 
 // What one user's engine makes under the shared folders, the download manager and every other user must be able to
@@ -329,6 +396,29 @@ TEST(Files, NoLinkBelowASharedFolderGetsAFolderOpened)
         EXPECT_NE(log.find(refused), std::string::npos) << log;
         EXPECT_EQ(LinesIn(log), 1) << log;
     }
+}
+
+// Where such a link leads, a file may already take the tree's next name. Nothing is made through the link then, and the
+// log still says where it leads, before it names the level in the way.
+TEST(Files, ALinkBelowASharedFolderIsLoggedWhenNothingIsMadeThroughIt)
+{
+    NVXVKA::CVKALogger::Init();
+    const std::wstring shared = Path(L"ProgramData\\Nuvix");
+    const std::wstring target = Path(L"AppData\\Nuvix\\Messages");
+    ASSERT_TRUE(CreateFolderTree(shared));
+    test::WriteBytes(target + L"\\x_y", "");
+    ASSERT_TRUE(LinkToFolder(shared + L"\\Messages", target));
+
+    const std::wstring tree = shared + L"\\Messages\\x_y\\EN";
+    const std::string log = LoggedDuring([&] { EXPECT_FALSE(CreateFolderTree(tree)); });
+    const std::string refused =
+        "Warning: the folder " + test::Narrow(shared) + "\\Messages\\ really lies at " + test::Narrow(target) + "\r\n";
+    const std::string ended = "Error: the folder " + test::Narrow(shared) +
+                              "\\Messages\\x_y could not be made (183), nor " + test::Narrow(tree) + " within it";
+    EXPECT_NE(log.find(refused), std::string::npos) << log;
+    EXPECT_NE(log.find(ended), std::string::npos) << log;
+    EXPECT_EQ(LinesIn(log), 2) << log;
+    EXPECT_TRUE(NoneOpenBelow(target));
 }
 
 // Another user may point a link on the way to a new folder elsewhere once the library has judged where the folder

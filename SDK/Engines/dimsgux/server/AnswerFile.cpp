@@ -8,7 +8,11 @@ namespace NVXVKA
 {
 AnswerFile::AnswerFile() : m_path(GetServerDumpFileName()) {}
 
-AnswerFile::~AnswerFile() { DeleteFileW(m_path); }
+AnswerFile::~AnswerFile()
+{
+    if (*this)
+        DeleteFileW(m_path);
+}
 
 XmlResult AnswerFile::Load(IXMLDOMDocument2Ptr& document, const CString& baseKey, const CString& dumpName) const
 {

@@ -14,6 +14,8 @@ public:
     AnswerFile& operator=(const AnswerFile&) = delete;
     ~AnswerFile();
 
+    // Without a file, which the log then tells of, nothing may be fetched.
+    explicit operator bool() const noexcept { return !m_path.IsEmpty(); }
     const CString& Path() const noexcept { return m_path; }
 
     // Loads the file, after the dump and the schema check that the product's key may ask for. Neither decides anything.

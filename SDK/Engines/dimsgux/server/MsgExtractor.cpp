@@ -171,6 +171,8 @@ std::optional<CMsgExtractor::Source> CMsgExtractor::Addressee(IXMLDOMNode* redir
 XmlResult CMsgExtractor::LoadXmlFile(const CString& url, int index, IXMLDOMDocumentPtr& document) const
 {
     const AnswerFile file;
+    if (!file)
+        return XmlResult::UnknownError;
     if (HttpGetToFile(url, file.Path()) != kVkaSuccess)
         return XmlResult::NoResponse;
 

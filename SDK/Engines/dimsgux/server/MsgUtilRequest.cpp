@@ -101,9 +101,10 @@ private:
 
     XmlResult Post(const WStringEx& request, IXMLDOMDocument2Ptr& answer) const
     {
-        CommunicationDump(m_baseKey).WriteRequest(L"RequestDump.txt", ToUtf8(request));
-
         const AnswerFile file;
+        if (!file)
+            return XmlResult::UnknownError;
+        CommunicationDump(m_baseKey).WriteRequest(L"RequestDump.txt", ToUtf8(request));
         {
             const CDisableAutoDial noDialling;
             const WStringEx url = GetMessageServerURL(m_baseKey);

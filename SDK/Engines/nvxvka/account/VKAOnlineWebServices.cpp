@@ -74,12 +74,14 @@ Answer Call(CVKAOnlineWebServices& services, const Operation& operation, std::in
     if (!IsInternetConnected(url))
         return {kVkaOffline};
 
+    const CString responseFile = GetServerDumpFileName();
+    if (responseFile.IsEmpty())
+        return {kVkaFailure};
+    const ScopeExit deleteResponseFile([&] { DeleteFileW(responseFile); });
+
     const CString body = RequestBody(operation, arguments);
     const CommunicationDump dump(services.GetRegistryPath());
     dump.WriteRequest(operation.requestDump, ToUtf8(body));
-
-    const CString responseFile = GetServerDumpFileName();
-    const ScopeExit deleteResponseFile([&] { DeleteFileW(responseFile); });
     const bool posted = services.PostSoapRequest(url, nullptr, body, responseFile);
     dump.CopyResponse(operation.responseDump, responseFile);
     if (!posted)

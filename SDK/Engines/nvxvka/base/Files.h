@@ -24,9 +24,13 @@ bool FolderExists(const CString& path);
 // which is not always as the file system compares them. A folder that exists keeps its rights. On a network share the
 // real place is the name that the system gives, which does not show a link that the server follows.
 //
-// When a new folder gets the default rights because the folder that it goes into cannot be opened, the log says so,
-// and, once for the tree, when that folder does not lie where its path says or where it lies cannot be told. The first
-// level that cannot be made ends the tree, and the log names that level, why it failed and the tree.
+// When a new folder gets the default rights because the folder that it goes into cannot be opened, the log says so.
+// When that folder does not lie where its path says, or where it lies cannot be told, the log says so once for the
+// tree, whether the new folder is then made or not. A level whose name is taken by something that does not look like a
+// folder may be a folder whose attributes this user may not read, and the tree goes on past it. The tree ends at the
+// first level that cannot be made, or at such a level when the one below it cannot be made either, and the log names
+// that level, why it failed and the tree. The drive or share that the path begins with is no level: "\\server\share",
+// also after "\\?\UNC\" or "\\.\UNC\", in any case.
 //
 // CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that serves a single user, such as
 // the download folder that a job names.

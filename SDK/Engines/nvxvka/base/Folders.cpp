@@ -238,9 +238,9 @@ DWORD CreateLevelByPath(const WStringEx& level)
     return FolderExists(level) ? ERROR_SUCCESS : error;
 }
 
-// How much of a full path names the drive or the share that it lies on: "C:" or "\\server\share", also in the forms
-// that lift the length limit ("\\?\C:", "\\?\UNC\server\share"), or a volume's name after "\\?\". No level of a tree
-// lies within it.
+// How much of a full path names the drive or the share that it lies on: "C:" or "\\server\share", also in the device
+// forms, which lift the length limit ("\\?\C:", "\\.\C:", "\\?\UNC\server\share", "\\.\UNC\server\share", "UNC" in any
+// case), or a volume's name after "\\?\" or "\\.\". No level of a tree lies within it.
 size_t RootLength(std::wstring_view path)
 {
     const auto upTo = [&](size_t at) { return std::min(at, path.size()); };
@@ -249,9 +249,10 @@ size_t RootLength(std::wstring_view path)
         const size_t server = path.find(L'\\', start);
         return server == std::wstring_view::npos ? path.size() : upTo(path.find(L'\\', server + 1));
     };
-    if (path.starts_with(L"\\\\?\\UNC\\"))
-        return share(8);
+    constexpr std::wstring_view kUnc = L"UNC\\";
     const size_t start = path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ? 4 : 0;
+    if (start > 0 && EqualsNoCase(path.substr(start, kUnc.size()), kUnc))
+        return share(start + kUnc.size());
     if (start == 0 && path.starts_with(L"\\\\"))
         return share(2);
     if (start + 2 <= path.size() && path[start + 1] == L':')
@@ -305,22 +306,27 @@ public:
             return CreateSharedLevel(parent.Get(), level, m_security.lpSecurityDescriptor);
 
         // A folder that does not lie where its path says is what a link planted below a shared folder looks like, and
-        // the one thing here that an administrator most needs to hear of.
+        // the one thing here that an administrator most needs to hear of, whether the level is then made or not.
         const DWORD error = CreateLevelByPath(level);
-        if (error == ERROR_SUCCESS && !std::exchange(m_refusalLogged, true))
-        {
-            if (finalPath.IsEmpty())
-                Log(LogLevel::Normal,
-                    L"Warning: where the folder %s really lies could not be told (%lu); %s gets the default rights",
-                    parentPath, finalError, level);
-            else
-                Log(LogLevel::Normal, L"Warning: the folder %s really lies at %s; %s gets the default rights",
-                    parentPath, finalPath, level);
-        }
+        if (!std::exchange(m_refusalLogged, true))
+            LogRefusal(parentPath, finalPath, finalError, error == ERROR_SUCCESS ? level : WStringEx());
         return error;
     }
 
 private:
+    // Names the folder and where it really lies, or why that could not be told, and the level made in it, if any.
+    static void LogRefusal(const WStringEx& folder, const WStringEx& finalPath, DWORD finalError, const WStringEx& made)
+    {
+        const WStringEx where =
+            finalPath.IsEmpty()
+                ? FormatText(L"where the folder %s really lies could not be told (%lu)", folder, finalError)
+                : FormatText(L"the folder %s really lies at %s", folder, finalPath);
+        if (made.IsEmpty())
+            Log(LogLevel::Normal, L"Warning: %s", where);
+        else
+            Log(LogLevel::Normal, L"Warning: %s; %s gets the default rights", where, made);
+    }
+
     const SharedRoots m_roots;
     SECURITY_ATTRIBUTES m_security;
     bool m_refusalLogged = false;
@@ -328,6 +334,10 @@ private:
 
 // Creates the folder and its missing parents, those below the shared roots open to every user. The first level that
 // cannot be made ends the tree, and the log tells which and why.
+//
+// A level whose name is taken by something that does not look like a folder may be a folder whose attributes this user
+// may not read but may pass through, as on a share. So the tree goes on past it, and ends there only when the level
+// below it cannot be made either.
 bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots)
 {
     if (FolderExists(path))
@@ -336,22 +346,36 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
     if (full.IsEmpty())
         return false;
 
+    struct Failure
+    {
+        size_t length;
+        DWORD error;
+    };
+    std::optional<Failure> inTheWay;
     TreeMaker tree(sharedRoots);
     const std::wstring_view text = full;
     for (size_t at = RootLength(text) + 1; at <= text.size(); ++at)
     {
         if (at < text.size() && text[at] != L'\\')
             continue;
-        const WStringEx level(text.substr(0, at));
-        if (const DWORD error = tree.CreateLevel(level); error != ERROR_SUCCESS)
+        const DWORD error = tree.CreateLevel(WStringEx(text.substr(0, at)));
+        if (error == ERROR_SUCCESS)
         {
-            if (at == text.size())
-                Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu)", level, error);
-            else
-                Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu), nor %s within it", level, error,
-                    full);
-            return false;
+            inTheWay.reset();
+            continue;
         }
+        if (!inTheWay)
+            inTheWay = Failure{at, error};
+        if (error == ERROR_ALREADY_EXISTS && at < text.size())
+            continue;
+
+        const WStringEx level(text.substr(0, inTheWay->length));
+        if (inTheWay->length == text.size())
+            Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu)", level, inTheWay->error);
+        else
+            Log(LogLevel::Normal, L"Error: the folder %s could not be made (%lu), nor %s within it", level,
+                inTheWay->error, full);
+        return false;
     }
     return FolderExists(path);
 }

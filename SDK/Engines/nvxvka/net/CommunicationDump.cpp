@@ -2,6 +2,7 @@
 
 #include "nvxvka/base/Files.h"
 #include "nvxvka/base/Guarded.h"
+#include "nvxvka/base/Logger.h"
 #include "nvxvka/base/MaskSecrets.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
@@ -62,11 +63,23 @@ bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder
 
 CString GetServerDumpFileName()
 {
-    CString folder = FindTempFolder();
+    // Any other folder might be one that others can read, and a name that is not new might be another request's file.
+    const CString folder = FindTempFolder();
     if (folder.IsEmpty())
-        folder = L"C:\\";
+    {
+        Log(LogLevel::Normal,
+            L"Error: the system names no temporary folder of fewer than %d characters for a "
+            L"server's answer; the request is not sent",
+            MAX_PATH);
+        return {};
+    }
     TemporaryFile file(L"srv", folder);
-    return file ? file.Detach() : JoinPath(folder, L"ServerDump1.xml");
+    if (!file)
+        Log(LogLevel::Normal,
+            L"Error: no new file for a server's answer can be made in the temporary folder %s (%lu); the request is "
+            L"not sent",
+            folder, GetLastError());
+    return file.Detach();
 }
 
 CommunicationDump::CommunicationDump(const wchar_t* registryPath)

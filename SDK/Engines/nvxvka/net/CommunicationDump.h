@@ -13,7 +13,9 @@ CString ReadWebSetting(const wchar_t* registryPath, const wchar_t* name);
 // the folder receives the temporary folder.
 bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder);
 
-// A new, empty temporary file for a server's answer. The caller deletes it.
+// A new, empty file for a server's answer, in the user's temporary folder; the caller deletes it. Empty when there is
+// no temporary folder or no new file can be made in it, and the log then says why: the request must not be sent, for
+// its answer would have no place of its own.
 CString GetServerDumpFileName();
 
 // Writes dumps, with their secrets masked, when they are switched on under a key; otherwise it does nothing. A dump

@@ -44,6 +44,9 @@ eVKA_FUNCTIONS_RETURN RunRequest(const CVKAWebRequest& request, const CString& b
 {
     if (request.GetName().IsEmpty() || request.GetURL().IsEmpty())
         return kVkaInvalidArgument;
+    // Its maker has logged why the answer has no file.
+    if (request.GetResponseFile().IsEmpty())
+        return kVkaFailure;
     if (!IsInternetConnected(request.GetURL()))
         return kVkaOffline;
 

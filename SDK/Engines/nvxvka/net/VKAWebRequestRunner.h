@@ -24,8 +24,9 @@ public:
     void SetAsync(bool async) noexcept { m_async = async; }
     bool IsAsync() const noexcept { return m_async; }
 
-    // The first result that is not success: kVkaInvalidArgument for a request without name or URL, kVkaOffline, the
-    // transport's, or a response handler's. No chain, and an exception, are kVkaFailure.
+    // The first result that is not success: kVkaInvalidArgument for a request without name or URL, kVkaFailure for one
+    // without a file for its answer, which is not sent, kVkaOffline, the transport's, or a response handler's. No
+    // chain, and an exception, are kVkaFailure.
     eVKA_FUNCTIONS_RETURN Execute();
 
     // Succeeds as soon as the worker runs; the chain's result reaches only its handlers.
