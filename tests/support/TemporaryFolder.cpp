@@ -38,20 +38,53 @@ std::vector<UnusableTemporaryFolder> UnusableTemporaryFolders()
     };
 }
 
-std::vector<std::wstring> AnswerFilesInDriveRoot()
+namespace
+{
+constexpr wchar_t kDriveTemp[] = L"C:\\temp";
+
+std::vector<std::wstring> NamesLike(const std::wstring& pattern)
 {
     std::vector<std::wstring> names;
-    for (const wchar_t* pattern : {L"C:\\srv*.tmp", L"C:\\ServerDump1.xml"})
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
     {
-        WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW(pattern, &found);
-        if (search == INVALID_HANDLE_VALUE)
-            continue;
-        do
+        if (std::wstring_view(found.cFileName) != L"." && std::wstring_view(found.cFileName) != L"..")
             names.push_back(found.cFileName);
-        while (FindNextFileW(search, &found));
-        FindClose(search);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+} // namespace
+
+// A named mutex is one for all processes of the prefix, and is let go of by the system if its holder dies.
+DriveTempFolder::DriveTempFolder() : m_turn(CreateMutexW(nullptr, FALSE, L"NvxTestDriveTemp"))
+{
+    WaitForSingleObject(m_turn, INFINITE);
+    m_made = CreateDirectoryW(kDriveTemp, nullptr) != FALSE;
+}
+
+DriveTempFolder::~DriveTempFolder()
+{
+    if (m_made)
+    {
+        for (const std::wstring& name : Entries())
+            DeleteFileW((std::wstring(kDriveTemp) + L"\\" + name).c_str());
+        RemoveDirectoryW(kDriveTemp);
     }
+    ReleaseMutex(m_turn);
+    CloseHandle(m_turn);
+}
+
+std::vector<std::wstring> DriveTempFolder::Entries() const { return NamesLike(std::wstring(kDriveTemp) + L"\\*"); }
+
+std::vector<std::wstring> AnswerFilesInDriveRoot()
+{
+    std::vector<std::wstring> names = NamesLike(L"C:\\srv*.tmp");
+    for (std::wstring& name : NamesLike(L"C:\\ServerDump1.xml"))
+        names.push_back(std::move(name));
     return names;
 }
 } // namespace test

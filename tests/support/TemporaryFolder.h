@@ -35,4 +35,22 @@ std::vector<UnusableTemporaryFolder> UnusableTemporaryFolders();
 
 // The names of the files in the root of drive C: that could hold a server's answer: "srv*.tmp" and "ServerDump1.xml".
 std::vector<std::wstring> AnswerFilesInDriveRoot();
+
+// "C:\temp", which on Windows any user may make, and so own, made for a while where it is missing, so that a test can
+// see that nothing is written there. What it made goes with it. The folder is the whole prefix's, so the tests that
+// use it take turns, each holding it from start to end.
+class DriveTempFolder
+{
+public:
+    DriveTempFolder();
+    DriveTempFolder(const DriveTempFolder&) = delete;
+    DriveTempFolder& operator=(const DriveTempFolder&) = delete;
+    ~DriveTempFolder();
+
+    std::vector<std::wstring> Entries() const;
+
+private:
+    HANDLE m_turn;
+    bool m_made;
+};
 } // namespace test

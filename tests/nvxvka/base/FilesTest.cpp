@@ -5,6 +5,7 @@
 #include "tests/support/FolderRights.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/Wait.h"
 
 #include <winternl.h>
@@ -619,6 +620,18 @@ TEST(TemporaryFile, GoesWithItsLastOwner)
     EXPECT_EQ(EntriesIn(Path(L"Temp")), 1);
     EXPECT_TRUE(FileExists(kept));
     EXPECT_FALSE(TemporaryFile(L"srv", Path(L"missing")));
+}
+
+// Without a temporary folder of the user's there is no file, rather than one in a folder that another user may own.
+TEST(TemporaryFile, IsMadeInNoFolderButTheUsersTemporaryOne)
+{
+    const test::DriveTempFolder driveTemp;
+    for (const test::UnusableTemporaryFolder& unusable : test::UnusableTemporaryFolders())
+    {
+        const test::TemporaryFolderAt temporary(unusable.folder);
+        EXPECT_FALSE(TemporaryFile(L"xsd"));
+        EXPECT_EQ(driveTemp.Entries(), std::vector<std::wstring>());
+    }
 }
 
 // The new file is like the old one in all but read-only.

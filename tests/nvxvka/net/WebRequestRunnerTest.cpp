@@ -4,6 +4,7 @@
 #include "tests/support/HttpServer.h"
 #include "tests/support/Offline.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/Wait.h"
 
 #include <atomic>
@@ -189,6 +190,19 @@ TEST_F(Runner, DumpsAreSwitchedOnByTheUserOrElseTheMachine)
         EXPECT_EQ(Execute(Request("a")), kVkaSuccess);
         EXPECT_EQ(DeleteFileW(test::Path(L"Temp\\Responsea.txt").c_str()) != FALSE, step.on) << step.value;
     }
+}
+
+TEST_F(Runner, NothingIsDumpedWithoutATemporaryFolder)
+{
+    test::SetString(HKEY_CURRENT_USER, kKey, L"CommunicationDump", L"Enabled");
+    const test::DriveTempFolder driveTemp;
+    {
+        const test::TemporaryFolderAt temporary(test::UnusableTemporaryFolders().front().folder);
+        EXPECT_EQ(Execute(Request("a", Method::Post)), kVkaSuccess);
+    }
+    EXPECT_EQ(m_server.Requests().size(), 1U);
+    EXPECT_EQ(driveTemp.Entries(), std::vector<std::wstring>());
+    EXPECT_FALSE(test::Exists(test::Path(L"Temp\\Responsea.txt")));
 }
 
 TEST_F(Runner, AKeptRunnerIsReusedOneChainAtATime)

@@ -38,12 +38,12 @@ void MakeWritable(const CString& path) noexcept
         SetFileAttributesW(path, (attributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL);
 }
 
-TemporaryFile::TemporaryFile(const CString& prefix) : TemporaryFile(prefix, GetTempFolder()) {}
+TemporaryFile::TemporaryFile(const CString& prefix) : TemporaryFile(prefix, FindTempFolder()) {}
 
 TemporaryFile::TemporaryFile(const CString& prefix, const CString& folder)
 {
     wchar_t path[MAX_PATH];
-    if (GetTempFileNameW(folder.IsEmpty() ? L"." : folder.GetString(), prefix, 0, path) != 0)
+    if (!folder.IsEmpty() && GetTempFileNameW(folder, prefix, 0, path) != 0)
         m_path = path;
 }
 

@@ -61,7 +61,7 @@ public:
     TemporaryFile() noexcept = default;
 
     // Creates an empty file of a new name that starts with the prefix (up to three characters), in the temporary
-    // folder or in the one given. When that fails, it owns nothing.
+    // folder or in the one given. When that fails, or there is no such folder, it owns nothing.
     explicit TemporaryFile(const CString& prefix);
     TemporaryFile(const CString& prefix, const CString& folder);
 

@@ -95,13 +95,11 @@ WStringEx FindTempFolder()
     return length > 0 && length < MAX_PATH ? path : L"";
 }
 
-WStringEx GetTempFolder()
+bool GetTempFolder(wchar_t* buffer, DWORD* size)
 {
     const WStringEx folder = FindTempFolder();
-    return folder.IsEmpty() ? WStringEx(L"C:\\temp") : folder;
+    return !folder.IsEmpty() && CopyOrMeasure(folder, buffer, size);
 }
-
-bool GetTempFolder(wchar_t* buffer, DWORD* size) { return CopyOrMeasure(GetTempFolder(), buffer, size); }
 
 WStringEx GetComputerNameString()
 {

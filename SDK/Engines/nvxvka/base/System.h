@@ -21,10 +21,9 @@ WStringEx GetPublicDocumentsFolder();
 WStringEx GetBinFolderPath(const CString& a, const CString& b, const CString& c = {});
 bool GetBinFolderPath(const CString& a, const CString& b, const CString& c, wchar_t* buffer, DWORD* size);
 
-// The user's temporary folder with its trailing backslash. When there is none, FindTempFolder gives the empty text
-// and GetTempFolder "C:\temp".
+// The user's temporary folder with its trailing backslash; empty, or false, when the system names none of fewer than
+// MAX_PATH characters. There is no other folder to fall back on: any other might be one that others can read or own.
 WStringEx FindTempFolder();
-WStringEx GetTempFolder();
 bool GetTempFolder(wchar_t* buffer, DWORD* size);
 
 // The NetBIOS name; empty, or false, when it cannot be read.

@@ -57,8 +57,8 @@ bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder
 {
     if (ReadWebSetting(registryPath, L"CommunicationDump").Find(L"Enabled") != 0)
         return false;
-    dumpFolder = GetTempFolder();
-    return true;
+    dumpFolder = FindTempFolder();
+    return !dumpFolder.IsEmpty();
 }
 
 CString GetServerDumpFileName()

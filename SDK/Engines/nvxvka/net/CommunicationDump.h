@@ -9,8 +9,8 @@
 // or more, counts as missing; the result is then empty.
 CString ReadWebSetting(const wchar_t* registryPath, const wchar_t* name);
 
-// Whether "CommunicationDump" under the key, the user's or else the machine's, begins with "Enabled". When it does,
-// the folder receives the temporary folder.
+// Whether "CommunicationDump" under the key, the user's or else the machine's, begins with "Enabled" and there is a
+// temporary folder, which the folder then receives. Without one nothing is dumped.
 bool IsCommunicationDumpEnabled(const wchar_t* registryPath, CString& dumpFolder);
 
 // A new, empty file for a server's answer, in the user's temporary folder; the caller deletes it. Empty when there is
