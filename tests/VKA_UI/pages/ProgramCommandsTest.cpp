@@ -97,9 +97,11 @@ TEST_F(ProgramCommands, ZirStartsTheJobOfThePageThatAsks)
     EXPECT_EQ(Give(L"ZIR", test::WaitForPage(L"Detail.htm")), test::Outcome{-1});
     ExpectStarted(L"\\fix\\zir_params.xml");
 
-    DeleteFileW(detail.c_str());
+    // A page that is no longer there cannot be judged, so the file is only locked.
+    const UniqueHandle locked(CreateFileW(detail.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
     Give(L"ZIR", test::WaitForPage(L"Detail.htm"));
-    EXPECT_TRUE(Logged("Cause is 1 OsError is 2 "));
+    EXPECT_TRUE(Logged("Cause is 1 OsError is 32 "));
 }
 
 TEST_F(ProgramCommands, AWebPageOpensOnlyWebAndMailAddresses)

@@ -2,8 +2,16 @@
 
 #include "platform/Text.h"
 
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
 namespace
 {
+constexpr DWORD kLongestPath = 32'768;
+
 template <typename Object>
 CString TextProperty(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
 {
@@ -49,6 +57,39 @@ bool IsLocalFile(std::wstring_view location)
             return StartsWithDrive(location.substr(scheme.size()));
     }
     return StartsWithDrive(location);
+}
+
+std::optional<CString> FilePathOf(std::wstring_view location)
+{
+    if (!IsLocalFile(location))
+        return std::nullopt;
+    if (!StartsWithNoCase(location, L"file:"))
+        return CString(location.substr(0, location.find(L'?')));
+
+    // A name cannot hold a "?", and in a URL a "#" that is part of one is escaped.
+    const CString url(location.substr(0, location.find_first_of(L"?#")));
+    std::vector<wchar_t> path(kLongestPath);
+    DWORD length = kLongestPath;
+    if (FAILED(PathCreateFromUrlW(url, path.data(), &length, 0)) || !IsLocalFile(path.data()))
+        return std::nullopt;
+    return CString(path.data());
+}
+
+bool IsFileAddress(std::wstring_view address)
+{
+    return StartsWithNoCase(address, L"file:") || StartsWithDrive(address) || address.starts_with(L"\\\\");
+}
+
+bool IsWebAddress(std::wstring_view address)
+{
+    return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
+}
+
+bool IsPlainAddress(std::wstring_view address)
+{
+    return std::ranges::none_of(address, [](wchar_t character) {
+        return character == L'"' || iswspace(character) || iswcntrl(character);
+    });
 }
 
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id)
