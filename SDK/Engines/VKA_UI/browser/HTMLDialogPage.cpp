@@ -16,8 +16,11 @@ struct ScriptFunction
     DISPID id = DISPID_UNKNOWN;
 };
 
+// A document that is closing may answer its script with success and no object.
 HRESULT FindMember(IDispatch* object, const wchar_t* name, DISPID& id)
 {
+    if (!object)
+        return E_POINTER;
     const Bstr text(OrEmpty(name));
     LPOLESTR names[] = {text.Get()};
     return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);

@@ -75,6 +75,24 @@ std::optional<CString> FilePathOf(std::wstring_view location)
     return CString(path.data());
 }
 
+CString Resolved(std::wstring_view location, std::wstring_view address)
+{
+    const CString relative(address);
+    if (PathIsURLW(relative) || IsLocalFile(address))
+        return relative;
+
+    std::vector<wchar_t> base(kLongestPath);
+    DWORD length = kLongestPath;
+    if (const std::optional<CString> path = FilePathOf(location);
+        !path || FAILED(UrlCreateFromPathW(*path, base.data(), &length, 0)))
+        std::ranges::copy(location.substr(0, kLongestPath - 1), base.begin());
+
+    std::vector<wchar_t> resolved(kLongestPath);
+    length = kLongestPath;
+    return SUCCEEDED(UrlCombineW(base.data(), relative, resolved.data(), &length, 0)) ? CString(resolved.data())
+                                                                                      : relative;
+}
+
 bool IsFileAddress(std::wstring_view address)
 {
     return StartsWithNoCase(address, L"file:") || StartsWithDrive(address) || address.starts_with(L"\\\\");

@@ -24,6 +24,9 @@ bool IsLocalFile(std::wstring_view location);
 // The path of a file on a drive that a location names, without its query or fragment; none for any other location.
 std::optional<CString> FilePathOf(std::wstring_view location);
 
+// An address as a document at the location would resolve it; as it stands when it cannot be resolved.
+CString Resolved(std::wstring_view location, std::wstring_view address);
+
 // Whether an address leads to a file, on a drive or on a share, as a URL or as a path.
 bool IsFileAddress(std::wstring_view address);
 

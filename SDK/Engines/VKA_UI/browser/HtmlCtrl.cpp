@@ -200,19 +200,20 @@ HRESULT CHtmlCtrl::Navigate(const wchar_t* url)
 
 void CHtmlCtrl::ExpectFile(const CString& url)
 {
-    m_expectedFile = Html::FilePathOf(url).value_or(CString());
+    m_expectedFile = Html::FilePathOf(Html::Resolved(Html::LocationOf(GetBrowser()), url)).value_or(CString());
+    m_expectsTravel = false;
 }
 
 void CHtmlCtrl::GoBack()
 {
     if (const auto browser = GetBrowser())
-        browser->GoBack();
+        m_expectsTravel = SUCCEEDED(browser->GoBack());
 }
 
 void CHtmlCtrl::GoForward()
 {
     if (const auto browser = GetBrowser())
-        browser->GoForward();
+        m_expectsTravel = SUCCEEDED(browser->GoForward());
 }
 
 void CHtmlCtrl::SetZoom(int percent)
@@ -275,7 +276,7 @@ void CHtmlCtrl::RenewWaitCursor()
 bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
 {
     BrowserNavigation navigation{frame, url, Html::LocationOf(frame)};
-    if (IsEscapeToFile(navigation.frameUrl, url))
+    if (!IsExpected(url) && IsEscapeToFile(navigation.frameUrl, url))
         return true;
 
     m_urlNavigation = PathIsURLW(url);
@@ -292,17 +293,22 @@ bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
 
 // A web page may not lead a frame to a file, which would run in the zone of the computer. The window has shown one
 // when any of its frames has, and a frame that shows no file may have been made by its script.
+bool CHtmlCtrl::IsExpected(const CString& url)
+{
+    const std::optional<CString> file = Html::FilePathOf(url);
+    const bool named = file && !m_expectedFile.IsEmpty() && EqualsNoCase(*file, m_expectedFile);
+    if (named)
+        m_expectedFile.Empty();
+    return std::exchange(m_expectsTravel, false) || named;
+}
+
+// A web page may not lead its frame to a file, which would run in the zone of the computer. A blank frame is left
+// alone: it is most often a new one, and its parent, which the browser does not name, asks for its first page.
 bool CHtmlCtrl::IsEscapeToFile(const CString& frameUrl, const CString& url)
 {
-    if (!m_shownOtherPage || !Html::IsFileAddress(url) || Html::IsLocalFile(frameUrl))
+    if (!Html::IsFileAddress(url) || frameUrl.IsEmpty() || StartsWithNoCase(frameUrl, L"about:") ||
+        Html::IsLocalFile(frameUrl))
         return false;
-
-    const std::optional<CString> file = Html::FilePathOf(url);
-    if (file && !m_expectedFile.IsEmpty() && EqualsNoCase(*file, m_expectedFile))
-    {
-        m_expectedFile.Empty();
-        return false;
-    }
     Log(LogLevel::Normal, L"OnBeforeNavigate2 - refused, a web page may not lead to a file: %s", MaskSecrets(url));
     return true;
 }

@@ -62,6 +62,7 @@ private:
     void OnProgressChange(long progress, long maximum);
 
     void NewWindow(const CString& url);
+    bool IsExpected(const CString& url);
     bool IsEscapeToFile(const CString& frameUrl, const CString& url);
     void TrackOrigin(const CString& url);
     void RenewWaitCursor();
@@ -75,6 +76,7 @@ private:
 
     bool m_shownOtherPage = false;
     CString m_expectedFile;
+    bool m_expectsTravel = false;
     std::unique_ptr<WVKAWaitCursor> m_waitCursor;
     bool m_urlNavigation = false;
     HWND m_focusWindow = nullptr;
