@@ -1,7 +1,7 @@
 // The control's host: keys, menus, settings, progress, and the origin of a command.
-#include "tests/support/fixtures/Cores.h"
 #include "nvxvka/base/Logger.h"
 #include "tests/support/EngineLog.h"
+#include "tests/support/fixtures/Cores.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Links.h"
 #include "tests/support/Recorder.h"
@@ -130,7 +130,8 @@ TEST_F(HtmlCtrl, AWebPageLeadsToNoFileAndOpensNoWindow)
     NVXVKA::CVKALogger::Init();
     recorder::InstallAs(Path(L"browser.exe"));
     SetString(HKEY_CURRENT_USER, L"Classes\\http", L"URL Protocol", L"");
-    SetString(HKEY_CURRENT_USER, L"Classes\\http\\shell\\open\\command", L"", L"\"" + Path(L"browser.exe") + L"\" \"%1\"");
+    SetString(HKEY_CURRENT_USER, L"Classes\\http\\shell\\open\\command", L"",
+              L"\"" + Path(L"browser.exe") + L"\" \"%1\"");
     UniqueKey classes;
     ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, L"Classes", classes.Put()), ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, classes.Get()), ERROR_SUCCESS);

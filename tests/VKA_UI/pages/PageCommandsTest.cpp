@@ -46,15 +46,15 @@ TEST_F(PageCommands, CallOnlyAFunctionOfThePagesOwnScript)
     Open();
     m_page->Run(L"alias = eval");
     const wchar_t* const builtIns[] = {
-        L"eval",      L"execScript",    L"setTimeout",   L"setInterval", L"navigate",
-        L"open",      L"showModalDialog", L"showModelessDialog", L"GetObject",  L"ActiveXObject",
-        L"setImmediate", L"msSetImmediate", L"showHelp", L"execCommand", L"createPopup",
-        L"alias",
+        L"eval",      L"execScript",    L"setTimeout",      L"setInterval",
+        L"navigate",  L"open",          L"showModalDialog", L"showModelessDialog",
+        L"GetObject", L"ActiveXObject", L"setImmediate",    L"msSetImmediate",
+        L"showHelp",  L"execCommand",   L"createPopup",     L"alias",
     };
     for (const std::wstring name : builtIns)
     {
-        for (const std::wstring& command : {L"CallScriptFunc?funcname=" + name + L"&param=note(1)",
-                                           L"replacetoken?string=note(2)&callback=" + name})
+        for (const std::wstring& command :
+             {L"CallScriptFunc?funcname=" + name + L"&param=note(1)", L"replacetoken?string=note(2)&callback=" + name})
         {
             EXPECT_EQ(Give(command).script, L"") << test::Narrow(command);
             EXPECT_TRUE(Logged(test::Narrow(L" refused, " + name + L" is no function of the page's own script")))

@@ -383,8 +383,9 @@ TEST_F(Wizard, DropsACommandWhoseWindowTheHostDestroys)
 // The handlers in a web step's button bar would run in the container, which is a local file.
 TEST_F(Wizard, AWebStepGainsNothingFromTheLocalContainer)
 {
-    m_server.On("/web", {.body = ReportingPage("<div id='ButtonBar'><a id='planted' onclick='ran = true'>go</a>"
-                                               "<a id='command' href='vkacmd://openprogram?programname=x'>x</a></div>")});
+    m_server.On("/web",
+                {.body = ReportingPage("<div id='ButtonBar'><a id='planted' onclick='ran = true'>go</a>"
+                                       "<a id='command' href='vkacmd://openprogram?programname=x'>x</a></div>")});
     test::WriteBytes(WorkflowFile(L"ui\\bar.htm"), ReportingPage("<div id='ButtonBar'><a id='own'>own</a></div>"));
     Define(Workflow("setup", Steps(Step("first", "bar.htm") + Step("web", test::Narrow(m_server.Url("/web"))) +
                                    Step("last", "bar.htm"))));

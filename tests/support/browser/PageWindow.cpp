@@ -58,7 +58,8 @@ void PageWindow::Open(const Text& address)
     const Variant flags(0);
     const Variant context{std::wstring_view(m_document->Url())};
     const Variant target{std::wstring_view(url)};
-    control->Raise(DISPID_NEWWINDOW3, {windowArgument, cancelArgument, VARIANT(flags), VARIANT(context), VARIANT(target)});
+    control->Raise(DISPID_NEWWINDOW3,
+                   {windowArgument, cancelArgument, VARIANT(flags), VARIANT(context), VARIANT(target)});
     if (!cancel)
         control->Raise(DISPID_NEWWINDOW2, {windowArgument, cancelArgument});
     if (!cancel)

@@ -100,9 +100,9 @@ public:
     CHtmlCtrl& Browser() noexcept { return m_browser; }
 
     // Whether a location is a page of the engine's: a file on a drive that really lies, every link followed, in the
-    // folder of the page that the engine last sent the window to, or in a folder that the engine opens pages from. Those are
-    // the caches of the user and of all users, the workflow folder and the "VKAUI" folder of the installed language,
-    // each of every product, and all that lies below them.
+    // folder of the page that the engine last sent the window to, or in a folder that the engine opens pages from.
+    // Those are the caches of the user and of all users, the workflow folder and the "VKAUI" folder of the installed
+    // language, each of every product, and all that lies below them.
     bool IsEnginePage(std::wstring_view location) const;
 
 protected:

@@ -105,9 +105,8 @@ bool IsWebAddress(std::wstring_view address)
 
 bool IsPlainAddress(std::wstring_view address)
 {
-    return std::ranges::none_of(address, [](wchar_t character) {
-        return character == L'"' || iswspace(character) || iswcntrl(character);
-    });
+    return std::ranges::none_of(
+        address, [](wchar_t character) { return character == L'"' || iswspace(character) || iswcntrl(character); });
 }
 
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id)

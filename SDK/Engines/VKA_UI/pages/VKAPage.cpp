@@ -5,8 +5,8 @@
 #include "nvxvka/base/CallerBuffer.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/core/VKACoreMap.h"
-#include "platform/Text.h"
 #include "platform/ResourceString.h"
+#include "platform/Text.h"
 
 CVKAPage::CVKAPage(WVKACoreMap* coreMap, IVKAHTMLDialog* dialog, IMessageData* messageData) noexcept
     : m_coreMap(coreMap), m_dialog(dialog), m_messageData(messageData)
@@ -159,8 +159,8 @@ Variant CVKAPage::CallFunctionNamedBy(const VkaCommand& command, const wchar_t* 
         m_dialog->SetScriptFrame(nullptr);
     if (called == IVKAHTMLDialog::kNotOwnFunction)
     {
-        Log(LogLevel::Normal, L"OnVKACommand - %s refused, %s is no function of the page's own script",
-            command.Name(), *function);
+        Log(LogLevel::Normal, L"OnVKACommand - %s refused, %s is no function of the page's own script", command.Name(),
+            *function);
     }
     return result;
 }
