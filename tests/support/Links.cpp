@@ -9,13 +9,16 @@ namespace test
 {
 namespace
 {
+// Asked of the system itself, past any patch of the program's imports that a test has made.
 std::wstring FinalPath(const std::wstring& path)
 {
+    static const auto ask =
+        FindExport<decltype(&GetFinalPathNameByHandleW)>(GetModuleHandleW(L"kernel32"), "GetFinalPathNameByHandleW");
     const UniqueHandle held(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     wchar_t name[MAX_PATH];
-    const DWORD length = held ? GetFinalPathNameByHandleW(held.Get(), name, MAX_PATH, FILE_NAME_NORMALIZED) : 0;
+    const DWORD length = held ? ask(held.Get(), name, MAX_PATH, FILE_NAME_NORMALIZED) : 0;
     const std::wstring_view final(name, length < MAX_PATH ? length : 0);
     return std::wstring(final.starts_with(L"\\\\?\\") ? final.substr(4) : final);
 }
