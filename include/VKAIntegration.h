@@ -259,7 +259,9 @@ struct IMessagingSystem
     // closed.
     virtual void Release(bool unused) = 0;
 
-    // Runs a "vkacmd://" address for a message, as a click on its page would. False when it is no such address.
+    // Runs a "vkacmd://" address for a message, as the host's own command: it is always trusted, as a local page's
+    // would be, so it may start programs, open files and run the message's job, whatever the address says. Never pass
+    // it an address that a page, a message or a server supplied. False when it is no such address.
     virtual bool CreateMessageCommandHandler(const wchar_t* messageId, const wchar_t* commandUrl, HWND owner) = 0;
     virtual int Reserved31(HWND parent, bool) = 0;
 

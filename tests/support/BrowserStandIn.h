@@ -16,7 +16,8 @@
 //
 // Script, which is of the third edition as in the Windows control's default mode, finds
 //   window    external location parent top self frames event onload attachEvent("onload") navigate alert setTimeout
-//             setInterval clearTimeout clearInterval screen.deviceXDPI (which follows the zoom), and the page's globals
+//             setInterval clearTimeout clearInterval screen.deviceXDPI (which follows the zoom), open (which fires
+//             NewWindow3 and, unless that is cancelled, NewWindow2, and then makes no window), and the page's globals
 //   location  href search hash protocol assign replace reload
 //   document  getElementById getElementsByTagName getElementsByName createElement createTextNode body documentElement
 //             all forms frames title URL location onkeydown

@@ -1,6 +1,10 @@
 // The control's host: keys, menus, settings, progress, and the origin of a command.
+#include "nvxvka/base/Logger.h"
+#include "tests/support/EngineLog.h"
 #include "tests/support/fixtures/Cores.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/Links.h"
+#include "tests/support/Recorder.h"
 #include "tests/VKA_UI/browser/TestDialog.h"
 
 #include <mshtmhst.h>
@@ -56,37 +60,110 @@ TEST(Html, ALocalFileIsOneOnADrive)
         EXPECT_FALSE(Html::IsLocalFile(other)) << Narrow(other);
 }
 
-TEST_F(HtmlCtrl, ACommandIsLocalOnlyWhileNoWebPageCouldHaveSentIt)
+TEST(Html, AFilePathIsThatOfAFileOnADrive)
+{
+    EXPECT_EQ(Html::FilePathOf(L"file:///C:/a%20b/c.htm?x=1#y"), CString(L"C:\\a b\\c.htm"));
+    EXPECT_EQ(Html::FilePathOf(L"C:\\a b\\c.htm?x=1"), CString(L"C:\\a b\\c.htm"));
+    for (const wchar_t* other : {L"http://c:/a", L"\\\\server\\c\\a.htm", L"file://server/c:/a.htm", L"about:blank"})
+        EXPECT_EQ(Html::FilePathOf(other), std::nullopt) << Narrow(other);
+}
+
+// Script of a web page can outlive its frame, in a window that it opened or a navigation that it asked for.
+TEST_F(HtmlCtrl, ACommandIsLocalOnlyWhileNoWebPageHasBeenShown)
 {
     HttpServer server;
     server.On("*", {.body = "<p>web</p>"});
     const std::wstring local = WritePage(L"Local.htm", "");
     const std::wstring main = WritePage(L"Main.htm", R"(<iframe src="Local.htm"></iframe>)");
-    TestDialog dialog(main);
-    const Page top = dialog.Open();
-    const Page frame = WaitForPage(L"Local.htm");
     const auto go = [](const Page& page, const std::wstring& url) {
         page.Follow(url);
         page.Settle();
     };
-    EXPECT_TRUE(IsTrusted(dialog, top));
-    EXPECT_TRUE(IsTrusted(dialog, frame));
+    {
+        TestDialog dialog(main);
+        const Page top = dialog.Open();
+        const Page frame = WaitForPage(L"Local.htm");
+        EXPECT_TRUE(IsTrusted(dialog, top));
+        EXPECT_TRUE(IsTrusted(dialog, frame));
 
-    go(frame, server.Url());
-    EXPECT_FALSE(IsTrusted(dialog, frame));
-    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "through the local page around it";
-    go(top, L"#place");
-    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "after a jump within that page";
-    go(frame, L"about:blank");
-    EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "from a blank page of its own making";
-    go(frame, local);
-    EXPECT_TRUE(IsTrusted(dialog, frame));
-
-    go(frame, server.Url());
+        go(frame, server.Url());
+        EXPECT_FALSE(IsTrusted(dialog, frame));
+        EXPECT_FALSE(IsTrusted(dialog, frame, L"top")) << "through the local page around it";
+        go(top, main);
+        EXPECT_FALSE(IsTrusted(dialog, top)) << "after the frame has gone";
+    }
+    TestDialog dialog(main);
+    const Page top = dialog.Open();
     go(top, server.Url());
-    EXPECT_FALSE(IsTrusted(dialog, top));
-    go(top, main);
-    EXPECT_TRUE(IsTrusted(dialog, top));
+    dialog.Browser().GoBack();
+    WaitForPage(L"Local.htm").Settle();
+    EXPECT_FALSE(IsTrusted(dialog, top)) << "after the top has been back";
+}
+
+// The window's own page is in the sandbox's "pages" folder; what lies elsewhere is no page of the engine's, even when
+// a link in the way makes it look as if it were.
+TEST_F(HtmlCtrl, ALocalPageIsOneThatReallyLiesInTheFolderOfTheWindowsPage)
+{
+    const std::wstring outside = WritePage(L"Downloads\\Saved.htm", "");
+    WritePage(L"pages\\below\\Inner.htm", "");
+    ASSERT_TRUE(LinkToFolder(Path(L"pages\\link"), Path(L"Downloads")));
+    const struct
+    {
+        std::wstring frame;
+        bool trusted;
+    } cases[] = {
+        {L"below/Inner.htm", true},
+        {L"link/Saved.htm", false},
+        {L"file:///" + outside, false},
+    };
+    for (const auto& c : cases)
+    {
+        TestDialog dialog(WritePage(L"pages\\Main.htm", "<iframe src=\"" + Narrow(c.frame) + "\"></iframe>"));
+        const Page top = dialog.Open();
+        EXPECT_EQ(IsTrusted(dialog, top), c.trusted) << Narrow(c.frame);
+    }
+}
+
+// Only the engine may send a frame that shows a web page to a file, and no page opens a window of its own.
+TEST_F(HtmlCtrl, AWebPageLeadsToNoFileAndOpensNoWindow)
+{
+    NVXVKA::CVKALogger::Init();
+    recorder::InstallAs(Path(L"browser.exe"));
+    SetString(HKEY_CURRENT_USER, L"Classes\\http", L"URL Protocol", L"");
+    SetString(HKEY_CURRENT_USER, L"Classes\\http\\shell\\open\\command", L"",
+              L"\"" + Path(L"browser.exe") + L"\" \"%1\"");
+    UniqueKey classes;
+    ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, L"Classes", classes.Put()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, classes.Get()), ERROR_SUCCESS);
+    const ScopeExit restore([] { RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr); });
+    HttpServer server;
+    server.On("*", {.body = "<p>web</p>"});
+    const std::wstring local = WritePage(L"Local.htm", "");
+    TestDialog dialog(WritePage(L"Main.htm", R"(<iframe src="Local.htm"></iframe>)"));
+    const Page top = dialog.Open();
+    const Page frame = WaitForPage(L"Local.htm");
+    frame.Follow(server.Url("/web"));
+    frame.Settle();
+
+    const Page web = WaitForPage(L"/web");
+    web.Follow(L"file:///" + local);
+    web.Settle();
+    EXPECT_EQ(web.Run(L"location.href"), server.Url("/web"));
+    EXPECT_NE(EngineLog().find("refused, a web page may not lead to a file: " + Narrow(local)), std::string::npos);
+
+    // As the wizard sends its frame to the next step.
+    dialog.Browser().ExpectFile(local);
+    top.Run(L"document.getElementsByTagName('iframe')[0].src = 'Local.htm'");
+    WaitForPage(L"Local.htm").Settle();
+
+    frame.Run(L"open('" + server.Url("/new") + L"')");
+    EXPECT_NE(recorder::Await(1).back().find(server.Url("/new")), std::wstring::npos);
+    frame.Run(L"open('Local.htm')");
+    const std::string log = EngineLog();
+    EXPECT_NE(log.find("OnNewWindow - refused a new window, the default browser opens " + Narrow(server.Url("/new"))),
+              std::string::npos);
+    EXPECT_NE(log.find("OnNewWindow - refused a new window: file:///"), std::string::npos) << log;
+    EXPECT_EQ(recorder::Await(1).size(), 1U);
 }
 
 TEST_F(HtmlCtrl, TheBrowsersOwnShortcutsDoNotReachIt)

@@ -21,7 +21,7 @@ TEST_F(PageCommands, EachLeavesItsResultAndItsMark)
         {L"Cancel?confirm=FALSE&return=5", {5, 5}},
         {L"CallScriptFunc?funcname=note", {5, {}, L"note()"}},
         {L"CallScriptFunc?funcname=note&param='a & b'", {5, {}, L"note(a & b)"}},
-        {L"CallScriptFunc?funcname=eval&param=note(1+1)", {5, {}, L"note(2)"}},
+        {L"CallScriptFunc?funcname=eval&param=note(1+1)", {5}},
         {L"CallScriptFunc?funcname=missing", {5}},
         {L"StoreParam?a=1", {-1}},
         {L"Connect", {0}},
@@ -38,6 +38,30 @@ TEST_F(PageCommands, EachLeavesItsResultAndItsMark)
         {L"tos", {-1, CVKAPage::kAccountDone}},
         {L"SetSchedule?numdays=7", {-1}},
     });
+}
+
+// Whoever gives the command: any function that the browser or the script engine provides is a way in.
+TEST_F(PageCommands, CallOnlyAFunctionOfThePagesOwnScript)
+{
+    Open();
+    m_page->Run(L"alias = eval");
+    const wchar_t* const builtIns[] = {
+        L"eval",      L"execScript",    L"setTimeout",      L"setInterval",
+        L"navigate",  L"open",          L"showModalDialog", L"showModelessDialog",
+        L"GetObject", L"ActiveXObject", L"setImmediate",    L"msSetImmediate",
+        L"showHelp",  L"execCommand",   L"createPopup",     L"alias",
+    };
+    for (const std::wstring name : builtIns)
+    {
+        for (const std::wstring& command :
+             {L"CallScriptFunc?funcname=" + name + L"&param=note(1)", L"replacetoken?string=note(2)&callback=" + name})
+        {
+            EXPECT_EQ(Give(command).script, L"") << test::Narrow(command);
+            EXPECT_TRUE(Logged(test::Narrow(L" refused, " + name + L" is no function of the page's own script")))
+                << test::Narrow(command);
+        }
+    }
+    EXPECT_EQ(Give(L"CallScriptFunc?funcname=note&param=3").script, L"note(3)");
 }
 
 TEST_F(PageCommands, AConditionLooksAtTheResultBefore)

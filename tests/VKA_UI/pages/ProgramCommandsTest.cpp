@@ -48,6 +48,8 @@ struct ProgramCommands : test::PageFixture
             L"FullBrowse?url=file:///" + m_tool,
             L"FullBrowse?url=<LangPath>http://",
             L"FullBrowse?url=httpx://a",
+            L"Browse?url=file:///" + m_tool,
+            L"Browse?url=" + m_tool,
         };
         for (const std::wstring& command : refused)
             EXPECT_EQ(Give(command, from), test::Outcome{-1}) << command;
@@ -97,9 +99,11 @@ TEST_F(ProgramCommands, ZirStartsTheJobOfThePageThatAsks)
     EXPECT_EQ(Give(L"ZIR", test::WaitForPage(L"Detail.htm")), test::Outcome{-1});
     ExpectStarted(L"\\fix\\zir_params.xml");
 
-    DeleteFileW(detail.c_str());
+    // A page that is no longer there cannot be judged, so the file is only locked.
+    const UniqueHandle locked(CreateFileW(detail.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
     Give(L"ZIR", test::WaitForPage(L"Detail.htm"));
-    EXPECT_TRUE(Logged("Cause is 1 OsError is 2 "));
+    EXPECT_TRUE(Logged("Cause is 1 OsError is 32 "));
 }
 
 TEST_F(ProgramCommands, AWebPageOpensOnlyWebAndMailAddresses)
@@ -117,10 +121,24 @@ TEST_F(ProgramCommands, AWebPageOpensOnlyWebAndMailAddresses)
     EXPECT_EQ(Give(L"openprogram?programname=" + m_tool).result, 0);
 }
 
-TEST_F(ProgramCommands, AWebPageCannotBorrowTheLocalPageAroundIt)
+// The browser and the mail client get the address as "%1" in their command lines.
+TEST_F(ProgramCommands, AnAddressForTheBrowserMustBeOneWhole)
 {
-    Open(WritePage(kJob + ("<iframe src='" + test::Narrow(m_web.Url("/inner.htm")) + "'></iframe>")));
-    ExpectAllRefused(*m_page);
+    Open();
+    UseOwnFileTypes();
+    const std::wstring refused[] = {L"http://example.test/%2522%2520--flag", L"https://example.test/a%2520b",
+                                    L"mailto:me@example.test?body=a%250Ab", L"http://example.test/%2509"};
+    for (const std::wstring& url : refused)
+        Give(L"FullBrowse?url=" + url);
+    const std::string log = test::EngineLog();
+    size_t refusals = 0;
+    for (size_t at = 0; (at = log.find("FullBrowse refused, the address is not one whole: ", at)) != log.npos; ++at)
+        ++refusals;
+    EXPECT_EQ(refusals, std::size(refused));
+    EXPECT_NE(log.find("the address is not one whole: http://example.test/\" --flag"), log.npos);
+
+    Give(L"FullBrowse?url=http://example.test/plain");
+    ExpectStarted(L"\"http://example.test/plain\"");
 }
 
 // Script that ran in the local page could send the web page away, and then give any command as a local one.
@@ -132,6 +150,12 @@ TEST_F(ProgramCommands, AWebPageCannotHaveItsOwnScriptRunInTheLocalPage)
         {L"CallScriptFunc?funcname=eval&param=note(2)", {}},
         {L"replacetoken?callback=EVAL&string=note(3)", {}},
     });
+}
+
+TEST_F(ProgramCommands, AWebPageCannotBorrowTheLocalPageAroundIt)
+{
+    Open(WritePage(kJob + ("<iframe src='" + test::Narrow(m_web.Url("/inner.htm")) + "'></iframe>")));
+    ExpectAllRefused(*m_page);
 }
 
 TEST_F(ProgramCommands, TheHostRunsAMessagesCommandWithoutAWindow)

@@ -169,12 +169,12 @@ struct PageCall
 };
 
 const PageCall kPageCalls[] = {
-    {"OnCommand", L"command('StoreParam', {a: 1})"},
+    {"OnCommand", L"vka.command('StoreParam', {a: 1})"},
     {"OnMessageDisplayed", L"setTimeout(showNext, 0)"},
     {"CloseWindow", L"window.external.CloseWindow('center')"},
     {"ShowArchive", L"window.external.ShowMessageArchive()"},
     {"ShowOptInOut", L"window.external.ShowMessagePreferenceUI()"},
-    {"ShowMessageBox", L"command('Cancel')"},
+    {"ShowMessageBox", L"vka.command('Cancel')"},
 };
 
 void PrintTo(const PageCall& call, std::ostream* out) { *out << call.sinkCall; }

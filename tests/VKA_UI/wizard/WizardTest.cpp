@@ -380,28 +380,31 @@ TEST_F(Wizard, DropsACommandWhoseWindowTheHostDestroys)
     EXPECT_FALSE(Tracked(L"ready", L"View"));
 }
 
-TEST_F(Wizard, AWebPageGainsNothingFromTheLocalContainer)
+// The handlers in a web step's button bar would run in the container, which is a local file.
+TEST_F(Wizard, AWebStepGainsNothingFromTheLocalContainer)
 {
-    m_server.On("/web", {.body = ReportingPage("<div id='ButtonBar'><a id='planted' href='vkacmd://CallScriptFunc?"
-                                               "funcname=eval&amp;param=ran=true'/></div>")});
-    Define(Workflow("setup", Steps(Step("first") + Step("web", test::Narrow(m_server.Url("/web"))) + Step("last"))));
+    m_server.On("/web",
+                {.body = ReportingPage("<div id='ButtonBar'><a id='planted' onclick='ran = true'>go</a>"
+                                       "<a id='command' href='vkacmd://openprogram?programname=x'>x</a></div>")});
+    test::WriteBytes(WorkflowFile(L"ui\\bar.htm"), ReportingPage("<div id='ButtonBar'><a id='own'>own</a></div>"));
+    Define(Workflow("setup", Steps(Step("first", "bar.htm") + Step("web", test::Narrow(m_server.Url("/web"))) +
+                                   Step("last", "bar.htm"))));
     Show([] {
         const test::Page container = Container();
-        const auto mayRunScript = [&](const std::function<void()>& attempt) {
-            container.Run(L"ran = false");
-            attempt();
-            container.Settle();
-            return container.Run(L"ran") == L"true";
+        const auto holds = [&](const wchar_t* id) {
+            return container.Run(L"document.getElementById('" + std::wstring(id) + L"') != null") == L"true";
         };
-        EXPECT_TRUE(mayRunScript([&] { container.Follow(L"vkacmd://CallScriptFunc?funcname=eval&param=ran=true"); }));
+        EXPECT_TRUE(holds(L"own"));
 
         container.Follow(L"vkacmd://Next");
-        const test::Page web = Loaded(L"/web");
-        EXPECT_FALSE(mayRunScript([&] { web.Click(L"planted"); }));
+        Loaded(L"/web").Click(L"command");
+        container.Settle();
+        EXPECT_TRUE(Logged("openprogram refused, it did not come from a local page"));
+        EXPECT_TRUE(holds(L"own")) << "the container keeps its bar";
+        EXPECT_FALSE(holds(L"planted"));
 
-        // Its button bar stays in the container, which is now all local files.
-        EXPECT_EQ(StepAfter(L"Next"), L"last");
-        EXPECT_FALSE(mayRunScript([&] { container.Click(L"planted"); }));
+        EXPECT_EQ(StepAfter(L"Next"), L"last") << test::EngineLog();
+        EXPECT_TRUE(holds(L"own"));
         Close();
     });
 }

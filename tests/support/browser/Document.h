@@ -123,6 +123,7 @@ public:
     Value Global(const Text& name);
 
 private:
+    void Open(const Text& address);
     void DefineTimers();
 
     ComPtr<Document> m_document;

@@ -3,6 +3,8 @@
 #include "tests/support/browser/Address.h"
 #include "tests/support/browser/Control.h"
 
+#include <exdispid.h>
+
 #include <algorithm>
 
 namespace standin
@@ -33,7 +35,35 @@ PageWindow::PageWindow(Document& document) : m_document(&document)
             throw ComError(E_NOTIMPL);
         document.AddLoadHandler(in[1]);
     });
+    Method(L"open", [this](const Arguments& in) { Open(in[0].AsText()); });
     DefineTimers();
+}
+
+// The control asks its container about a new window, with NewWindow3 and then, unless that cancels it, NewWindow2. It
+// has none to give, so whatever the container answers, the script gets no window.
+void PageWindow::Open(const Text& address)
+{
+    Control* control = m_document->Owner().Host();
+    if (!control)
+        return;
+    const Text url = Resolve(m_document->Url(), address);
+    IDispatch* window = nullptr;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT windowArgument{};
+    windowArgument.vt = VT_BYREF | VT_DISPATCH;
+    windowArgument.ppdispVal = &window;
+    VARIANT cancelArgument{};
+    cancelArgument.vt = VT_BYREF | VT_BOOL;
+    cancelArgument.pboolVal = &cancel;
+    const Variant flags(0);
+    const Variant context{std::wstring_view(m_document->Url())};
+    const Variant target{std::wstring_view(url)};
+    control->Raise(DISPID_NEWWINDOW3,
+                   {windowArgument, cancelArgument, VARIANT(flags), VARIANT(context), VARIANT(target)});
+    if (!cancel)
+        control->Raise(DISPID_NEWWINDOW2, {windowArgument, cancelArgument});
+    if (!cancel)
+        Report(m_document->Url(), L"no new window for " + url);
 }
 
 PageWindow::~PageWindow() = default;

@@ -171,6 +171,7 @@ bool CVKAHTMLDialog::NavigateToPage()
             return false;
 
         const CDisableAutoDial noDialling;
+        RememberStartFolder(url);
         return SUCCEEDED(m_browser.Navigate(url));
     });
 }

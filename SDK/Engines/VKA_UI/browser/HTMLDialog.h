@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string_view>
+#include <vector>
 
 class WVKACoreBase;
 class WVKACoreMap;
@@ -41,6 +42,7 @@ public:
     HWND GetHwnd() const override { return Handle(); }
     void CloseWindow(int result) override;
     HRESULT CallScript(const wchar_t* function, const VARIANT* argument, VARIANT* result) override;
+    HRESULT CallPageScript(const wchar_t* function, const VARIANT* argument, VARIANT* result) override;
     void SetScriptFrame(IWebBrowser2* frame) override { m_scriptFrame = frame; }
     void StartMoveWindow() override;
 
@@ -96,6 +98,12 @@ public:
     bool IsContextMenuEnabled() const;
 
     CHtmlCtrl& Browser() noexcept { return m_browser; }
+
+    // Whether a location is a page of the engine's: a file on a drive that really lies, every link followed, in the
+    // folder of the page that the engine last sent the window to, or in a folder that the engine opens pages from.
+    // Those are the caches of the user and of all users, the workflow folder and the "VKAUI" folder of the installed
+    // language, each of every product, and all that lies below them.
+    bool IsEnginePage(std::wstring_view location) const;
 
 protected:
     friend class CHtmlCtrl;
@@ -168,7 +176,9 @@ private:
     void ReportSize(int width, int height) const;
     SIZE WindowSizeFor(RECT client) const noexcept;
     CString CoreSubKey(const wchar_t* name) const;
-    HRESULT InvokeScript(const wchar_t* function, const VARIANT* argument, VARIANT* result);
+    HRESULT InvokeScript(const wchar_t* function, const VARIANT* argument, VARIANT* result, bool pageOwnOnly);
+    void RememberStartFolder(std::wstring_view url);
+    std::vector<CString> PageFolders() const;
 
     WVKACoreMap* m_coreMap;
     IVKA_UIService* m_core;
@@ -182,6 +192,7 @@ private:
     ComPtr<IWebBrowser2> m_lastFrame;
     ComPtr<IWebBrowser2> m_scriptFrame;
     std::map<CString, CString> m_pageData;
+    CString m_startFolder; // where the page that the engine last sent the window to really lies
 
     bool m_navigationBegun = false;
     bool m_initialized = false;

@@ -16,15 +16,48 @@ struct ScriptFunction
     DISPID id = DISPID_UNKNOWN;
 };
 
+// A document that is closing may answer its script with success and no object.
+HRESULT FindMember(IDispatch* object, const wchar_t* name, DISPID& id)
+{
+    if (!object)
+        return E_POINTER;
+    const Bstr text(OrEmpty(name));
+    LPOLESTR names[] = {text.Get()};
+    return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+}
+
 HRESULT FindFunction(IHTMLDocument2* document, const wchar_t* name, ScriptFunction& function)
 {
     const HRESULT result = document->get_Script(function.script.Put());
     if (FAILED(result))
         return result;
 
-    const Bstr text(OrEmpty(name));
-    LPOLESTR names[] = {text.Get()};
-    return function.script->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &function.id);
+    return FindMember(function.script, name, function.id);
+}
+
+Variant Member(IDispatch* object, DISPID id, WORD kind)
+{
+    Variant value;
+    DISPPARAMS none{};
+    object->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &none, value.Put(), nullptr, nullptr);
+    return value;
+}
+
+// The script engine shows the source of a function that a script wrote, and "[native code]" for its own and for those
+// of the browser. A member of the browser that is no script object at all, or whose text cannot be read, is not the
+// page's either.
+bool IsOwnFunction(const ScriptFunction& function)
+{
+    const Variant value = Member(function.script, function.id, DISPATCH_PROPERTYGET);
+    if (value.vt != VT_DISPATCH || !value.pdispVal)
+        return false;
+
+    DISPID toString = DISPID_UNKNOWN;
+    if (FAILED(FindMember(value.pdispVal, L"toString", toString)))
+        return false;
+    const Variant source = Member(value.pdispVal, toString, DISPATCH_METHOD);
+    const std::wstring_view text = source.vt == VT_BSTR && source.bstrVal ? source.bstrVal : L"";
+    return Trimmed(text).starts_with(L"function") && text.find(L"[native code]") == text.npos;
 }
 } // namespace
 
@@ -110,10 +143,16 @@ void CVKAHTMLDialog::SetFrameDocument(IHTMLDocument2* document) noexcept { m_fra
 HRESULT CVKAHTMLDialog::CallScript(const wchar_t* function, const VARIANT* argument, VARIANT* result)
 {
     const auto alive = KeepAlive();
-    return Guarded(E_FAIL, [&] { return InvokeScript(function, argument, result); });
+    return Guarded(E_FAIL, [&] { return InvokeScript(function, argument, result, false); });
 }
 
-HRESULT CVKAHTMLDialog::InvokeScript(const wchar_t* name, const VARIANT* argument, VARIANT* result)
+HRESULT CVKAHTMLDialog::CallPageScript(const wchar_t* function, const VARIANT* argument, VARIANT* result)
+{
+    const auto alive = KeepAlive();
+    return Guarded(E_FAIL, [&] { return InvokeScript(function, argument, result, true); });
+}
+
+HRESULT CVKAHTMLDialog::InvokeScript(const wchar_t* name, const VARIANT* argument, VARIANT* result, bool pageOwnOnly)
 {
     const ComPtr<IHTMLDocument2> document = m_document && m_scriptFrame ? Html::DocumentOf(m_scriptFrame) : m_document;
     if (!document)
@@ -124,7 +163,9 @@ HRESULT CVKAHTMLDialog::InvokeScript(const wchar_t* name, const VARIANT* argumen
     if (FAILED(found) && m_frameDocument)
         found = FindFunction(m_frameDocument, name, function);
     if (FAILED(found))
-        return found;
+        return pageOwnOnly ? kNotOwnFunction : found;
+    if (pageOwnOnly && !IsOwnFunction(function))
+        return kNotOwnFunction;
 
     Variant copy = argument ? Variant(*argument) : Variant();
     DISPPARAMS arguments{argument ? &copy : nullptr, nullptr, argument ? 1U : 0U, 0};

@@ -2,8 +2,16 @@
 
 #include "platform/Text.h"
 
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
 namespace
 {
+constexpr DWORD kLongestPath = 32'768;
+
 template <typename Object>
 CString TextProperty(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
 {
@@ -49,6 +57,56 @@ bool IsLocalFile(std::wstring_view location)
             return StartsWithDrive(location.substr(scheme.size()));
     }
     return StartsWithDrive(location);
+}
+
+std::optional<CString> FilePathOf(std::wstring_view location)
+{
+    if (!IsLocalFile(location))
+        return std::nullopt;
+    if (!StartsWithNoCase(location, L"file:"))
+        return CString(location.substr(0, location.find(L'?')));
+
+    // A name cannot hold a "?", and in a URL a "#" that is part of one is escaped.
+    const CString url(location.substr(0, location.find_first_of(L"?#")));
+    std::vector<wchar_t> path(kLongestPath);
+    DWORD length = kLongestPath;
+    if (FAILED(PathCreateFromUrlW(url, path.data(), &length, 0)) || !IsLocalFile(path.data()))
+        return std::nullopt;
+    return CString(path.data());
+}
+
+CString Resolved(std::wstring_view location, std::wstring_view address)
+{
+    const CString relative(address);
+    if (PathIsURLW(relative) || IsLocalFile(address))
+        return relative;
+
+    std::vector<wchar_t> base(kLongestPath);
+    DWORD length = kLongestPath;
+    if (const std::optional<CString> path = FilePathOf(location);
+        !path || FAILED(UrlCreateFromPathW(*path, base.data(), &length, 0)))
+        std::ranges::copy(location.substr(0, kLongestPath - 1), base.begin());
+
+    std::vector<wchar_t> resolved(kLongestPath);
+    length = kLongestPath;
+    return SUCCEEDED(UrlCombineW(base.data(), relative, resolved.data(), &length, 0)) ? CString(resolved.data())
+                                                                                      : relative;
+}
+
+bool IsFileAddress(std::wstring_view address)
+{
+    return StartsWithNoCase(address, L"file:") || StartsWithDrive(address) || address.starts_with(L"\\\\");
+}
+
+bool IsWebAddress(std::wstring_view address)
+{
+    return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
+}
+
+bool IsPlainAddress(std::wstring_view address)
+{
+    return std::ranges::none_of(
+        address, [](wchar_t character) { return character == L'"' || iswspace(character) || iswcntrl(character); });
 }
 
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id)

@@ -8,6 +8,7 @@
 #include <exdisp.h>
 #include <mshtml.h>
 
+#include <optional>
 #include <string_view>
 
 namespace Html
@@ -16,8 +17,25 @@ ComPtr<IHTMLDocument2> DocumentOf(IWebBrowser2* frame);
 CString LocationOf(IWebBrowser2* frame);
 CString Title(IHTMLDocument2* document);
 
-// Whether a location, as a URL or a path, is a file on a drive. A file on a network share is not.
+// Whether a location, as a URL or a path, is a file on a drive. A file on a network share is not. This looks at the
+// text alone: where the file really lies is the dialog's to judge.
 bool IsLocalFile(std::wstring_view location);
+
+// The path of a file on a drive that a location names, without its query or fragment; none for any other location.
+std::optional<CString> FilePathOf(std::wstring_view location);
+
+// An address as a document at the location would resolve it; as it stands when it cannot be resolved.
+CString Resolved(std::wstring_view location, std::wstring_view address);
+
+// Whether an address leads to a file, on a drive or on a share, as a URL or as a path.
+bool IsFileAddress(std::wstring_view address);
+
+// Only "http" and "https".
+bool IsWebAddress(std::wstring_view address);
+
+// Whether a program that is handed the address in its command line takes it as one argument, whole: it holds no
+// quote, no white space and no control character. A URL has none of them unescaped.
+bool IsPlainAddress(std::wstring_view address);
 
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id);
 ComPtr<IHTMLElement> FirstElementByTag(IHTMLDocument2* document, std::wstring_view tag);

@@ -1,6 +1,8 @@
 #include "VKA_UI/browser/HtmlCtrl.h"
 
 #include "nvxvka/base/Guarded.h"
+#include "nvxvka/base/Logger.h"
+#include "nvxvka/base/MaskSecrets.h"
 #include "nvxvka/base/System.h"
 #include "platform/Dispatch.h"
 #include "platform/Handle.h"
@@ -22,14 +24,6 @@ bool IsTextField(IHTMLElement* element)
 
     const CString type = Html::Attribute(element, L"type");
     return StartsWithNoCase(type, L"text") || StartsWithNoCase(type, L"file") || StartsWithNoCase(type, L"password");
-}
-
-// Whether going from one address to the other only moves within a document.
-bool IsJump(std::wstring_view from, std::wstring_view to) noexcept
-{
-    const std::wstring_view fromDocument = from.substr(0, from.find(L'#'));
-    const std::wstring_view toDocument = to.substr(0, to.find(L'#'));
-    return (fromDocument != from || toDocument != to) && EqualsNoCase(fromDocument, toDocument);
 }
 
 // Refresh, open, print, new window and open location.
@@ -59,6 +53,8 @@ private:
             Bind<&Events::CommandStateChange>(L"CommandStateChange", DISPID_COMMANDSTATECHANGE),
             Bind<&Events::TitleChange>(L"TitleChange", DISPID_TITLECHANGE),
             Bind<&Events::SetSecureLockIcon>(L"SetSecureLockIcon", DISPID_SETSECURELOCKICON),
+            Bind<&Events::NewWindow2>(L"NewWindow2", DISPID_NEWWINDOW2),
+            Bind<&Events::NewWindow3>(L"NewWindow3", DISPID_NEWWINDOW3),
         };
         return methods;
     }
@@ -91,6 +87,17 @@ private:
             if (cancel)
                 *cancel = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
         });
+    }
+
+    // No new window opens, whatever the view's state: script in it would outlive the page that opened it.
+    void NewWindow2(const VARIANT& /*window*/, VARIANT_BOOL* cancel) { NewWindow3({}, cancel, 0, {}, {}); }
+
+    void NewWindow3(const VARIANT& /*window*/, VARIANT_BOOL* cancel, long /*flags*/, const CString& /*context*/,
+                    const CString& url)
+    {
+        if (cancel)
+            *cancel = VARIANT_TRUE;
+        Deliver([&](CHtmlCtrl& view) { view.NewWindow(url); });
     }
 
     void NavigateComplete2(IUnknown* frame, const CString& url)
@@ -167,7 +174,6 @@ void CHtmlCtrl::CloseControl() noexcept
         site->ForgetView();
         site->Close();
     }
-    m_remoteFrames.clear();
     m_waitCursor.reset();
     if (std::exchange(m_oleInitialized, false))
         OleUninitialize();
@@ -185,22 +191,29 @@ bool CHtmlCtrl::IsTopFrame(IUnknown* frame) const noexcept
 
 HRESULT CHtmlCtrl::Navigate(const wchar_t* url)
 {
+    ExpectFile(OrEmpty(url));
     Variant target{std::wstring_view(OrEmpty(url))};
     Variant none;
     const auto browser = GetBrowser();
     return browser ? browser->Navigate2(&target, &none, &none, &none, &none) : E_UNEXPECTED;
 }
 
+void CHtmlCtrl::ExpectFile(const CString& url)
+{
+    m_expectedFile = Html::FilePathOf(Html::Resolved(Html::LocationOf(GetBrowser()), url)).value_or(CString());
+    m_expectsTravel = false;
+}
+
 void CHtmlCtrl::GoBack()
 {
     if (const auto browser = GetBrowser())
-        browser->GoBack();
+        m_expectsTravel = SUCCEEDED(browser->GoBack());
 }
 
 void CHtmlCtrl::GoForward()
 {
     if (const auto browser = GetBrowser())
-        browser->GoForward();
+        m_expectsTravel = SUCCEEDED(browser->GoForward());
 }
 
 void CHtmlCtrl::SetZoom(int percent)
@@ -262,11 +275,13 @@ void CHtmlCtrl::RenewWaitCursor()
 
 bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
 {
+    BrowserNavigation navigation{frame, url, Html::LocationOf(frame)};
+    if (!IsExpected(url) && IsEscapeToFile(navigation.frameUrl, url))
+        return true;
+
     m_urlNavigation = PathIsURLW(url);
     RenewWaitCursor();
-
-    BrowserNavigation navigation{frame, url, Html::LocationOf(frame)};
-    navigation.fromLocalFile = m_remoteFrames.empty() && Html::IsLocalFile(navigation.frameUrl);
+    navigation.fromLocalFile = !m_shownOtherPage && m_owner->IsEnginePage(navigation.frameUrl);
     const bool cancel = m_owner->OnBeforeNavigate2(navigation);
     if (cancel)
     {
@@ -276,31 +291,53 @@ bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
     return cancel;
 }
 
-// Keeps the list of frames whose document is not known to be local. An "about:" or "javascript:" document changes
-// nothing, because it belongs to whoever put it there, and that may be the web page that the frame showed before.
-void CHtmlCtrl::TrackOrigin(IWebBrowser2* frame, const CString& url)
+// A web page may not lead a frame to a file, which would run in the zone of the computer. The window has shown one
+// when any of its frames has, and a frame that shows no file may have been made by its script.
+bool CHtmlCtrl::IsExpected(const CString& url)
 {
-    if (StartsWithNoCase(url, L"about:") || StartsWithNoCase(url, L"javascript:"))
-        return;
+    const std::optional<CString> file = Html::FilePathOf(url);
+    const bool named = file && !m_expectedFile.IsEmpty() && EqualsNoCase(*file, m_expectedFile);
+    if (named)
+        m_expectedFile.Empty();
+    return std::exchange(m_expectsTravel, false) || named;
+}
 
-    const auto identity = QueryAs<IUnknown>(frame);
-    const bool top = IsTopFrame(frame);
-    if (top)
-    {
-        // The frames of the page survive a jump, the web pages among them too.
-        const CString previous = std::exchange(m_location, Html::LocationOf(frame));
-        if (IsJump(previous, m_location))
-            return;
-    }
-    std::erase_if(m_remoteFrames, [&](const ComPtr<IUnknown>& known) { return top || known.Get() == identity.Get(); });
-    if (!Html::IsLocalFile(url))
-        m_remoteFrames.push_back(identity);
+// A web page may not lead its frame to a file, which would run in the zone of the computer. A blank frame is left
+// alone: it is most often a new one, and its parent, which the browser does not name, asks for its first page.
+bool CHtmlCtrl::IsEscapeToFile(const CString& frameUrl, const CString& url)
+{
+    if (!Html::IsFileAddress(url) || frameUrl.IsEmpty() || StartsWithNoCase(frameUrl, L"about:") ||
+        Html::IsLocalFile(frameUrl))
+        return false;
+    Log(LogLevel::Normal, L"OnBeforeNavigate2 - refused, a web page may not lead to a file: %s", MaskSecrets(url));
+    return true;
+}
+
+// A page's window may only be the one that the engine made for it. The address of a new one, which only the later
+// event names, may still go to the default browser, as a link to the web would in any program.
+void CHtmlCtrl::NewWindow(const CString& url)
+{
+    const bool handedOn = Html::IsWebAddress(url) && Html::IsPlainAddress(url) && ShellOpen(Handle(), url, {});
+    if (handedOn)
+        Log(LogLevel::Normal, L"OnNewWindow - refused a new window, the default browser opens %s", MaskSecrets(url));
+    else
+        Log(LogLevel::Normal, L"OnNewWindow - refused a new window: %s", MaskSecrets(url));
+}
+
+// Trust does not come back once a frame of the window has shown a page that is not the engine's: its script may live
+// on in a window that it opened, or in a navigation that it asked for and that starts after it has gone. An "about:"
+// or "javascript:" document changes nothing, because it belongs to whoever put it there, and that has been judged.
+void CHtmlCtrl::TrackOrigin(const CString& url)
+{
+    if (StartsWithNoCase(url, L"about:") || StartsWithNoCase(url, L"javascript:") || m_shownOtherPage)
+        return;
+    m_shownOtherPage = !m_owner->IsEnginePage(url);
 }
 
 void CHtmlCtrl::NavigateComplete2(IWebBrowser2* frame, const CString& url)
 {
     RenewWaitCursor();
-    TrackOrigin(frame, url);
+    TrackOrigin(url);
     m_owner->OnNavigateComplete2(frame, url);
 }
 

@@ -7,7 +7,6 @@
 #include <exdisp.h>
 
 #include <memory>
-#include <vector>
 
 class CCustomControlSite;
 class CVKAHTMLDialog;
@@ -32,7 +31,13 @@ public:
     // Whether a frame that an event names is the main window.
     bool IsTopFrame(IUnknown* frame) const noexcept;
 
+    // The engine may send the window, or a frame of it, to a file even when a web page is there now. Navigate
+    // expects its own address; a frame's is announced with ExpectFile before it is set. The last one counts.
     HRESULT Navigate(const wchar_t* url);
+    void ExpectFile(const CString& url);
+
+    // Whether a frame of this window has shown a page that is not the engine's since the window was made.
+    bool HasShownOtherPage() const noexcept { return m_shownOtherPage; }
     void GoBack();
     void GoForward();
     void SetZoom(int percent);
@@ -56,7 +61,10 @@ private:
     void DocumentComplete(IWebBrowser2* frame, const CString& url);
     void OnProgressChange(long progress, long maximum);
 
-    void TrackOrigin(IWebBrowser2* frame, const CString& url);
+    void NewWindow(const CString& url);
+    bool IsExpected(const CString& url);
+    bool IsEscapeToFile(const CString& frameUrl, const CString& url);
+    void TrackOrigin(const CString& url);
     void RenewWaitCursor();
     void EnableBrowser(bool enable) noexcept;
 
@@ -66,8 +74,9 @@ private:
     ComPtr<Events> m_events;
     bool m_oleInitialized = false;
 
-    CString m_location;
-    std::vector<ComPtr<IUnknown>> m_remoteFrames;
+    bool m_shownOtherPage = false;
+    CString m_expectedFile;
+    bool m_expectsTravel = false;
     std::unique_ptr<WVKAWaitCursor> m_waitCursor;
     bool m_urlNavigation = false;
     HWND m_focusWindow = nullptr;

@@ -19,6 +19,13 @@ struct IVKAHTMLDialog
     // null too. The answer is that of the lookup or the call, and S_OK while there is no document.
     virtual HRESULT CallScript(const wchar_t* function, const VARIANT* argument, VARIANT* result) = 0;
 
+    // What CallPageScript answers for a name that is not of a function of the page's own script.
+    static constexpr HRESULT kNotOwnFunction = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, 0x0201);
+
+    // As CallScript, for a function whose name a page command gave: only one that the page's own script defines is
+    // called, never one of the browser's or of the script engine's: one whose source the script engine shows.
+    virtual HRESULT CallPageScript(const wchar_t* function, const VARIANT* argument, VARIANT* result) = 0;
+
     // While a frame is set, CallScript runs in that frame's document. Null goes back to the main document.
     virtual void SetScriptFrame(IWebBrowser2* /*frame*/) {}
 

@@ -21,6 +21,9 @@ public:
     void CloseWindow(int /*result*/) override {}
     HRESULT CallScript(const wchar_t* function, const VARIANT* argument, VARIANT* result) override;
 
+    // There is no page, and so no function of its own to call.
+    HRESULT CallPageScript(const wchar_t*, const VARIANT*, VARIANT*) override { return S_OK; }
+
 private:
     WVKACoreMap* m_coreMap;
     IMessageData* m_messageData;

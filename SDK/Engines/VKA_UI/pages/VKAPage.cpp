@@ -6,6 +6,7 @@
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/core/VKACoreMap.h"
 #include "platform/ResourceString.h"
+#include "platform/Text.h"
 
 CVKAPage::CVKAPage(WVKACoreMap* coreMap, IVKAHTMLDialog* dialog, IMessageData* messageData) noexcept
     : m_coreMap(coreMap), m_dialog(dialog), m_messageData(messageData)
@@ -143,13 +144,25 @@ Variant CVKAPage::CallPageFunction(const wchar_t* function, const Variant& argum
     return result;
 }
 
-void CVKAPage::CallFrameFunction(IWebBrowser2* frame, const wchar_t* function, const Variant& argument) const
+Variant CVKAPage::CallFunctionNamedBy(const VkaCommand& command, const wchar_t* parameter, const Variant& argument,
+                                      IWebBrowser2* frame) const
 {
-    if (m_dialog)
-        m_dialog->SetScriptFrame(frame);
-    CallPageFunction(function, argument);
+    const auto function = command.Find(parameter);
+    Variant result;
+    if (!function || !m_dialog)
+        return result;
+
+    m_dialog->SetScriptFrame(frame);
+    const HRESULT called =
+        m_dialog->CallPageScript(*function, argument.vt == VT_EMPTY ? nullptr : &argument, result.Put());
     if (m_dialog)
         m_dialog->SetScriptFrame(nullptr);
+    if (called == IVKAHTMLDialog::kNotOwnFunction)
+    {
+        Log(LogLevel::Normal, L"OnVKACommand - %s refused, %s is no function of the page's own script", command.Name(),
+            *function);
+    }
+    return result;
 }
 
 // Counted, so that the object and its resource DLL outlast a window that is open when the core goes.

@@ -70,9 +70,16 @@ protected:
     // Calls a function of the page's script, with no argument when that is empty, and answers its result.
     Variant CallPageFunction(const wchar_t* function, const Variant& argument = {}) const;
 
-    // The function that this parameter names, for a command that also chooses its argument. There is none when a web
-    // page names one of the browser's own that would run the argument as script.
-    static std::optional<CString> FunctionNamedBy(const VkaCommand& command, const wchar_t* parameter);
+    // Whether the command came from a local page or the host, which alone may start a program or open a file. A
+    // refusal is logged.
+    static bool MayStartProgram(const VkaCommand& command);
+
+    // Calls the function that this parameter of the command names, in the frame when one is given, and answers its
+    // result. Only a function of the page's own script is called, whoever gave the command: one of the browser's or
+    // of the script engine's, such as "eval", is refused, and the refusal is logged. Without the parameter nothing
+    // is called.
+    Variant CallFunctionNamedBy(const VkaCommand& command, const wchar_t* parameter, const Variant& argument,
+                                IWebBrowser2* frame = nullptr) const;
 
     // These answer the button that was pressed, or IDABORT when there is no UI object to show the box.
     int MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) const;
@@ -89,7 +96,6 @@ protected:
 
 private:
     ComPtr<IVKA_UIBase> UIObject() const;
-    void CallFrameFunction(IWebBrowser2* frame, const wchar_t* function, const Variant& argument) const;
 
     void Browse(const VkaCommand& command);
     void Cancel(const VkaCommand& command);

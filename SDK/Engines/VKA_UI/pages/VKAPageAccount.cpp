@@ -62,11 +62,10 @@ CString CVKAPage::ReportError(int result) const
 // A page that names an "onerror" function shows the error itself.
 void CVKAPage::ShowAccountError(const VkaCommand& command, const CString& text, const CString& textForScript) const
 {
-    const CString function = command.Text(L"onerror");
-    if (function.IsEmpty())
+    if (command.Text(L"onerror").IsEmpty())
         MessageBox(OwnerWindow(), text, GetProductTitle(), MB_OK);
     else
-        CallPageFunction(function, Variant(std::wstring_view(textForScript)));
+        CallFunctionNamedBy(command, L"onerror", Variant(std::wstring_view(textForScript)));
 }
 
 void CVKAPage::ShowServerError(const VkaCommand& command, int code) const

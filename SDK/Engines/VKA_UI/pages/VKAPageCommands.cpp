@@ -8,6 +8,7 @@
 #include "nvxvka/net/Connectivity.h"
 #include "platform/ResourceString.h"
 #include "resources/Resource.h"
+#include "VKA_UI/browser/Html.h"
 #include "VKA_UI/pages/PageTokens.h"
 
 #include <algorithm>
@@ -31,7 +32,10 @@ void CVKAPage::Browse(const VkaCommand& command)
 {
     if (command.Text(L"url").IsEmpty())
         return;
+    // A new window trusts the folder of its first page, and a file could lie anywhere.
     const CString url = WithTokensReplaced(GetCore(), command.Text(L"url"));
+    if (!Html::IsWebAddress(url) && !MayStartProgram(command))
+        return;
     if (!IsInternetConnected(url, kRetry))
     {
         ShowResourceMessage(OwnerWindow(), IDS_NO_CONNECTION, kWarningBox);
@@ -51,8 +55,7 @@ void CVKAPage::Browse(const VkaCommand& command)
                                                   .sink = m_commandSink,
                                                   .parent = OwnerWindow()},
                                                  modalResult);
-    if (const auto function = command.Find(L"setresult"))
-        CallPageFunction(*function, Variant(pageResult));
+    CallFunctionNamedBy(command, L"setresult", Variant(pageResult));
     if (pageResult != kVkaSuccess)
         return;
 
@@ -112,22 +115,18 @@ void CVKAPage::Connect(const VkaCommand& command)
 // The result of the command before stays, so that a page can call script between a command and its condition.
 void CVKAPage::CallScriptFunc(const VkaCommand& command, IWebBrowser2* frame, int previousResult)
 {
-    if (const auto function = FunctionNamedBy(command, L"funcname"))
-    {
-        const auto param = command.Find(L"param");
-        CallFrameFunction(frame, *function, param ? Variant(std::wstring_view(*param)) : Variant());
-    }
+    const auto param = command.Find(L"param");
+    CallFunctionNamedBy(command, L"funcname", param ? Variant(std::wstring_view(*param)) : Variant(), frame);
     m_lastResult = previousResult;
 }
 
 void CVKAPage::ReplaceToken(const VkaCommand& command, IWebBrowser2* frame) const
 {
     const auto text = command.Find(L"string");
-    const auto callback = FunctionNamedBy(command, L"callback");
-    if (!text || !callback)
+    if (!text || !command.Find(L"callback"))
         return;
     const CString replaced = WithTokensReplaced(m_coreMap, *text, command.Text(L"licenseid"));
-    CallFrameFunction(frame, *callback, Variant(std::wstring_view(replaced)));
+    CallFunctionNamedBy(command, L"callback", Variant(std::wstring_view(replaced)), frame);
 }
 
 void CVKAPage::Validate(const VkaCommand& command)

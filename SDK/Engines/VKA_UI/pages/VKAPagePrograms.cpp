@@ -4,36 +4,20 @@
 #include "downloads/jobs/ZirParamHandler.h"
 #include "downloads/jobs/ZirParamsText.h"
 #include "nvxvka/base/Logger.h"
+#include "nvxvka/base/MaskSecrets.h"
 #include "nvxvka/base/System.h"
 #include "nvxvka/base/TextHelpers.h"
 #include "nvxvka/core/VKACoreMap.h"
+#include "VKA_UI/browser/Html.h"
 #include "VKA_UI/pages/PageTokens.h"
-
-#include <algorithm>
 
 namespace
 {
 constexpr bool kNoWait = true;
 
-// The members of a window that run a text, or a "javascript:" address.
-constexpr std::wstring_view kScriptRunners[] = {
-    L"eval",     L"execScript", L"setTimeout",      L"setInterval",
-    L"navigate", L"open",       L"showModalDialog", L"showModelessDialog",
-};
-
-bool MayStartProgram(const VkaCommand& command)
-{
-    if (!command.trusted)
-    {
-        Log(LogLevel::Normal, L"OnVKACommand - %s refused, it did not come from a local page: %s", command.Name(),
-            command.sourceUrl);
-    }
-    return command.trusted;
-}
-
 bool IsWebOrMailAddress(std::wstring_view url) noexcept
 {
-    return StartsWithNoCase(url, L"http://") || StartsWithNoCase(url, L"https://") || StartsWithNoCase(url, L"mailto:");
+    return Html::IsWebAddress(url) || StartsWithNoCase(url, L"mailto:");
 }
 
 CString JobFileOf(CString location)
@@ -60,21 +44,32 @@ void LogUnreadableJob(const CString& path)
 }
 } // namespace
 
-// Script that a web page got into a local one could send that web page away, and would be trusted from then on.
-std::optional<CString> CVKAPage::FunctionNamedBy(const VkaCommand& command, const wchar_t* parameter)
+bool CVKAPage::MayStartProgram(const VkaCommand& command)
 {
-    const CString name = command.Text(parameter);
-    const bool runsScript =
-        std::ranges::any_of(kScriptRunners, [&](std::wstring_view runner) { return EqualsNoCase(runner, name); });
-    return runsScript && !MayStartProgram(command) ? std::nullopt : command.Find(parameter);
+    if (!command.trusted)
+    {
+        Log(LogLevel::Normal, L"OnVKACommand - %s refused, it did not come from a local page: %s", command.Name(),
+            command.sourceUrl);
+    }
+    return command.trusted;
 }
 
+// It is the address with its tokens replaced that is opened, so that is the one to look at. The browser or the mail
+// client gets a web or mail address in its command line, where a quote or a space could end it and start an option.
 void CVKAPage::FullBrowse(const VkaCommand& command) const
 {
-    // It is the address with its tokens replaced that is opened, so that is the one to look at.
     const CString url = WithTokensReplaced(GetCore(), command.Text(L"url"));
-    if (!url.IsEmpty() && (IsWebOrMailAddress(url) || MayStartProgram(command)))
+    if (url.IsEmpty())
+        return;
+    if (!IsWebOrMailAddress(url))
+    {
+        if (MayStartProgram(command))
+            ShellOpen(OwnerWindow(), url, {});
+    }
+    else if (Html::IsPlainAddress(url))
         ShellOpen(OwnerWindow(), url, {});
+    else
+        Log(LogLevel::Normal, L"OnVKACommand - FullBrowse refused, the address is not one whole: %s", MaskSecrets(url));
 }
 
 // The job's parameters stand in the file of the page that gives the command.

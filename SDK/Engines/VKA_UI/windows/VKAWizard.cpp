@@ -94,15 +94,6 @@ void CVKAWizard::OnTitleChange(const CString& title)
     CVKAPageDialog::OnTitleChange(product.IsEmpty() ? title : product);
 }
 
-// Script that came with a web page's button bar lives on in the container when that page has gone, and the commands
-// that it gives look like a local file's.
-bool CVKAWizard::OnBeforeNavigate2(const BrowserNavigation& navigation)
-{
-    BrowserNavigation judged = navigation;
-    judged.fromLocalFile = navigation.fromLocalFile && !m_holdsWebContent;
-    return CVKAPageDialog::OnBeforeNavigate2(judged);
-}
-
 void CVKAWizard::OnDocumentComplete(IWebBrowser2* frame, const CString& url)
 {
     CVKAHTMLDialog::OnDocumentComplete(frame, url);
@@ -120,14 +111,14 @@ void CVKAWizard::OnDocumentComplete(IWebBrowser2* frame, const CString& url)
     CopyButtonBar(document, url);
 }
 
+// The handlers in a button bar's markup run in the container, which is a local file. So a web step keeps the bar that
+// the container has.
 void CVKAWizard::CopyButtonBar(IHTMLDocument2* document, const CString& url)
 {
     const auto source = Html::ElementById(document, kButtonBar);
     const auto target = Html::ElementById(GetHtmlDocument(), kButtonBar);
-    if (!source || !target)
-        return;
-    m_holdsWebContent = m_holdsWebContent || !Html::IsLocalFile(url);
-    Html::SetInnerHTML(target, Html::InnerHTML(source));
+    if (source && target && IsEnginePage(url))
+        Html::SetInnerHTML(target, Html::InnerHTML(source));
 }
 
 bool CVKAWizard::AdjustWizardSize()
@@ -158,6 +149,7 @@ bool CVKAWizard::SetFrameElementSrc(const CString& url)
     if (frame)
         SetFrameNavigated();
 
+    Browser().ExpectFile(url);
     const HRESULT result = Html::SetFrameSource(frame, url);
     if (FAILED(result))
     {

@@ -7,7 +7,7 @@
 #include <optional>
 
 // Walks the user through a workflow. The asset "container" fills the window, each step's page goes into its frame
-// "Content", and that page's element "ButtonBar" is copied into the container's.
+// "Content", and, when that page is the engine's own, its element "ButtonBar" is copied into the container's.
 //
 // The pages report how they load: the container with "ContainerLoaded", a step with "FrameDataLoaded", and then the
 // container again with "FrameLoaded". A step that does not report makes the wizard fall back to the offline form of
@@ -27,7 +27,6 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR timer) override;
     void OnTitleChange(const CString& title) override;
-    bool OnBeforeNavigate2(const BrowserNavigation& navigation) override;
     using CVKAPage::OnDocumentComplete;
     void OnDocumentComplete(IWebBrowser2* frame, const CString& url) override;
     bool AdjustWizardSize() override;
@@ -83,7 +82,6 @@ private:
     UINT m_pageTimeout = 15'000; // milliseconds
     Wait m_wait = Wait::Nothing;
     bool m_frameNavigated = false;
-    bool m_holdsWebContent = false; // whether markup of a web page has ever been copied into the container
 
     // None in a wizard without a workflow, and once the window is destroyed.
     std::optional<WorkflowWalk> m_walk;

@@ -166,11 +166,8 @@ void CVKAWizard::ConnectAndGoOnline(const VkaCommand& command, IWebBrowser2* fra
 
 void CVKAWizard::CallContainerFunction(const VkaCommand& command) const
 {
-    if (const auto function = FunctionNamedBy(command, L"funcname"))
-    {
-        const auto param = command.Find(L"param");
-        CallPageFunction(*function, param ? Variant(std::wstring_view(*param)) : Variant());
-    }
+    const auto param = command.Find(L"param");
+    CallFunctionNamedBy(command, L"funcname", param ? Variant(std::wstring_view(*param)) : Variant());
 }
 
 void CVKAWizard::AddTrackingData(const VkaCommand& command) const

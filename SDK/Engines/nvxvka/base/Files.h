@@ -114,3 +114,11 @@ bool ReplaceFileContents(const CString& path, std::string_view bytes);
 // Adds the bytes to the end of the file, which is created when missing, and flushes them. Nobody else may have the file
 // open; a failure is not reported.
 void AppendToFile(const wchar_t* path, std::string_view bytes) noexcept;
+
+// Where a file or folder really lies, every link followed, as a path that starts with its drive, or with two
+// backslashes and its server for one on a network share; empty when it cannot be opened or told. The answer is a
+// name, and the thing may be moved or a link put in its way a moment later.
+WStringEx RealPlaceOf(const CString& path);
+
+// Whether the path names the folder or lies below it, by their texts, letters compared without case.
+bool IsAtOrBelow(const CString& path, const CString& folder);

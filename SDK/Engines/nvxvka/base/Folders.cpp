@@ -456,3 +456,13 @@ bool DeleteFolderTree(const CString& path)
         return false;
     return EmptyFolder(folder, GetFileAttributesW(folder)) && RemoveDirectoryW(folder);
 }
+
+WStringEx RealPlaceOf(const CString& path)
+{
+    const UniqueHandle handle(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle ? FinalPathOf(handle.Get()) : WStringEx();
+}
+
+bool IsAtOrBelow(const CString& path, const CString& folder) { return PathBelow(path, folder).has_value(); }

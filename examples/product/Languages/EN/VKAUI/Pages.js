@@ -30,10 +30,15 @@ function parameter(name) {
     return "";
 }
 
-// Gives the engine a command, which runs once the script has returned: command("FullBrowse", {url: address}).
-function command(name, parameters) {
-    var pairs = [];
-    for (var key in parameters || {})
-        pairs.push(key + "=" + encodeURIComponent(parameters[key]));
-    location.href = "vkacmd://" + name + (pairs.length ? "?" + pairs.join("&") : "");
-}
+// The engine's command "CallScriptFunc" calls a function of the page by its name, whichever page gives it, and a web
+// page may too. So no function of a page may evaluate its argument, write it into the page as markup, or use it as
+// an address or a command. This helper does the last, and is kept as a member, which no command can call.
+var vka = {
+    // Gives the engine a command, which runs once the script has returned: vka.command("Next", {step: "ready"}).
+    command: function (name, parameters) {
+        var pairs = [];
+        for (var key in parameters || {})
+            pairs.push(key + "=" + encodeURIComponent(parameters[key]));
+        location.href = "vkacmd://" + name + (pairs.length ? "?" + pairs.join("&") : "");
+    }
+};
