@@ -37,9 +37,13 @@ bool LinkToFolder(const std::wstring& link, const std::wstring& target)
     if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    // Wine gives no handle to a Unix program's process that can be waited on, so the link itself is awaited.
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine gives no handle to a Unix program's process, so the link itself is awaited. What it leaves in the thread's
+    // field then is no handle of this program's: once it was 0x80, which closed the key that stood in for HKLM.
+    if (process.hProcess)
+    {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return WaitUntil([&] {
         const DWORD attributes = GetFileAttributesW(link.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&

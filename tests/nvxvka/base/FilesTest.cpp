@@ -4,6 +4,7 @@
 #include "tests/support/EngineLog.h"
 #include "tests/support/FolderRights.h"
 #include "tests/support/ImportPatch.h"
+#include "tests/support/Links.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Wait.h"
@@ -43,11 +44,6 @@ ptrdiff_t EntriesIn(const std::wstring& folder)
     return std::distance(std::filesystem::directory_iterator(folder), {});
 }
 
-bool IsLink(const std::wstring& path)
-{
-    return test::Exists(path) && (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Where an open folder really is, without the prefix that lifts the length limit; asked of the system itself, past
 // any patch of the program's imports.
 std::wstring FinalPath(HANDLE handle)
@@ -73,25 +69,7 @@ bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
            EqualsNoCase(std::wstring_view(path).substr(0, folder.size()), folder);
 }
 
-// Wine cannot make a link, but shows one that the system beneath it has made as Windows would. A link that is there
-// already is pointed at the new target.
-bool LinkToFolder(const std::wstring& link, const std::wstring& target)
-{
-    const auto unixName = System<char* (*)(const wchar_t*)>(L"kernel32", "wine_get_unix_file_name");
-    if (!unixName)
-        return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
-
-    std::string command = std::string("ln -sfn \"") + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
-    STARTUPINFOA startup{};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    // Wine gives no handle to a Unix program's process that can be waited on, so the link itself is awaited.
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return test::WaitUntil([&] { return IsLink(link) && EqualsNoCase(FinalPath(link), target); });
-}
+using test::LinkToFolder;
 
 // What another user does while the library makes folders, and what the library asks to be made with the rights of a
 // shared folder. Each move is made once, at the moment named, before the library goes on.
