@@ -318,7 +318,8 @@ int main()
         // difference, not a ratio, because a WinINet that keeps nothing would leave nothing to divide by.
         const double engineHeap = gained(engine, &Usage::heapBytes) / cycles;
         const double bareHeap = gained(bare, &Usage::heapBytes) / cycles;
-        std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n", engineHeap, bareHeap);
+        std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n", engineHeap,
+                    bareHeap);
         report.AtMost("heap bytes gained per cycle beyond a bare post's", engineHeap - bareHeap, 56);
         report.AtMost("private memory outside stacks after the last cycle, to after the warm-up",
                       engine.last.privateBytes / engine.warm.privateBytes, 1.25);

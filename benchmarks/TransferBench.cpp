@@ -98,11 +98,10 @@ eVKA_FUNCTIONS_RETURN Upload(const std::wstring& server, const ProgressHandler& 
 using Transfer = decltype(Download);
 
 // Under Wine, on a machine that other work shares, one 256 MiB transfer may take half as long again as the next, the
-// same code either way; the bare loop's best round was often such a chance. And the first transfer of each kind, and
-// the library's first above all, sets up what the later ones find ready. So a round that is not counted comes first,
-// each round then times the two back to back, first one and then the other in front, and the figure is the median of
-// the rounds' ratios, which a slow spell in a few rounds does not move. Before each transfer the old file is deleted,
-// which takes a fifth of a second that a download would otherwise spend freeing the file that it replaces.
+// same code either way, so a best round is a chance; and the bare loop's best was often its first, the one round in
+// which it found no old file to free. So the old file goes before each transfer, outside the time, a round that is not
+// counted comes first, each round then times the two back to back, first one and then the other in front, and the
+// figure is the median of the rounds' ratios, which a slow spell in a few rounds does not move.
 double TimesBare(Transfer transfer, const std::wstring& server, const std::function<void()>& bare,
                  const std::function<void()>& prepare)
 {
@@ -173,11 +172,14 @@ try
 
     bench::Report report;
     const double peakBefore = PeakMebibytes();
-    const auto deleteFile = [] { DeleteFileW(kDownloaded); };
+    const auto bareDownload = [=] { BareDownload(port); };
+    const auto bareUpload = [=] { BareUpload(port); };
+    const auto noOldFile = [] { DeleteFileW(kDownloaded); };
+    const auto nothing = [] {};
     report.AtMost("a 256 MiB download / a bare loop, median of paired rounds",
-                  TimesBare(Download, server, [=] { BareDownload(port); }, deleteFile), 1.25);
+                  TimesBare(Download, server, bareDownload, noOldFile), 1.25);
     report.AtMost("a 256 MiB upload / a bare loop, median of paired rounds",
-                  TimesBare(Upload, server, [=] { BareUpload(port); }, [] {}), 1.25);
+                  TimesBare(Upload, server, bareUpload, nothing), 1.25);
     report.AtMost("growth of the peak working set, MiB", PeakMebibytes() - peakBefore, 16);
     report.AtMost("stopping a download, ms", MillisecondsToStop(Download, server), 100);
     report.AtMost("stopping an upload, ms", MillisecondsToStop(Upload, server), 100);
