@@ -306,12 +306,13 @@ int main()
                                     [&](int cycle) { EngineCycle(server, product, cycle); });
         const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
 
-        // The system's thread pool may start a worker at any time and keep it a while, with its handle, and connection
-        // caches come and go: one or two of either over the run are not growth. A thread left behind by one cycle in
-        // fifty is three or four over the 180 cycles, and a handle left behind by one cycle in ten is eighteen.
+        // The system's thread pool may start a worker at any time and keep it a while, or end one that the warm-up
+        // found, and connection caches come and go: one of either, more or fewer, over the run is not growth. A thread
+        // left behind by one cycle in fifty is three or four over the 180 cycles, so at least two with a worker fewer,
+        // and a handle left behind by one cycle in ten is eighteen.
         const double cycles = kCycles - kWarmUp;
         const auto gained = [](const Run& run, double Usage::*figure) { return run.last.*figure - run.warm.*figure; };
-        report.AtMost("threads gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 2);
+        report.AtMost("threads gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 1);
         report.AtMost("handles gained per cycle after the warm-up", gained(engine, &Usage::handles) / cycles, 0.02);
         // WinINet keeps a little of every request, so the heaps grow with the cycles even when nothing of the engine's
         // stays: what an engine's cycle leaves is judged against what a bare post leaves in the same run. As a
