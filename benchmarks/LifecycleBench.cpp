@@ -150,15 +150,18 @@ DWORD WINAPI NoteOwnStack(void* stack)
 
 // Answers the stack of a thread that has just ended. Under Wine one ended thread's stack is always about, and which it
 // is depends on which thread ended last; this makes it the stack of a thread of our own. It waits for the thread's end,
-// not for a time.
+// not for a time, but not for ever: a thread that does nothing but note its stack and yet has not ended within a minute
+// means that something holds the process, and the figures would mean nothing.
 Stack EndOwnThread()
 {
     Stack stack;
     const HANDLE thread = CreateThread(nullptr, 0, NoteOwnStack, &stack, 0, nullptr);
     if (!thread)
         throw std::runtime_error("no thread started");
-    WaitForSingleObject(thread, INFINITE);
+    const DWORD waited = WaitForSingleObject(thread, 60'000);
     CloseHandle(thread);
+    if (waited != WAIT_OBJECT_0)
+        throw std::runtime_error("a thread of the benchmark's own did not end within a minute");
     return stack;
 }
 
@@ -176,10 +179,11 @@ double PrivateBytesOutsideStacks()
     {
         const Stack ended = EndOwnThread();
         const auto bottom = reinterpret_cast<const void*>(ended.bottom);
-        const void* const endedStack = AllocationAt(bottom);
+        // Null under a Wine that frees a thread's stack as it ends, as Windows does: then there is none to leave out.
+        const void* const endedStack = g_underWine ? AllocationAt(bottom) : nullptr;
         std::set<const void*> stacks = ThreadStacks();
         const std::set<const void*> before = stacks;
-        if (g_underWine)
+        if (endedStack)
             AddStack(stacks, bottom, reinterpret_cast<const void*>(ended.top));
 
         double bytes = 0;
@@ -190,7 +194,7 @@ double PrivateBytesOutsideStacks()
             if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE && !stacks.contains(region.AllocationBase))
                 bytes += static_cast<double>(region.RegionSize);
         }
-        const bool endedLast = !g_underWine || (endedStack && AllocationAt(bottom) == endedStack);
+        const bool endedLast = !endedStack || AllocationAt(bottom) == endedStack;
         if (ThreadStacks() == before && endedLast)
             return bytes;
     }
@@ -302,21 +306,24 @@ int main()
                                     [&](int cycle) { EngineCycle(server, product, cycle); });
         const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
 
-        // The system's thread pool may start a worker at any time and keep it a while, with its handle, and connection
-        // caches come and go: one of either over the run is not growth. A thing left behind by every cycle, or by one
-        // in ten, is.
+        // The system's thread pool may start a worker at any time and keep it a while, or end one that the warm-up
+        // found, and connection caches come and go: one of either, more or fewer, over the run is not growth. A thread
+        // left behind by one cycle in fifty is three or four over the 180 cycles, so at least two with a worker fewer,
+        // and a handle left behind by one cycle in ten is eighteen.
         const double cycles = kCycles - kWarmUp;
-        const auto perCycle = [&](const Run& run, double Usage::*figure) {
-            return (run.last.*figure - run.warm.*figure) / cycles;
-        };
-        report.AtMost("threads gained per cycle after the warm-up", perCycle(engine, &Usage::threads), 0.02);
-        report.AtMost("handles gained per cycle after the warm-up", perCycle(engine, &Usage::handles), 0.02);
-        report.AtMost("heap memory after the last cycle, to that after the warm-up",
-                      engine.last.heapBytes / engine.warm.heapBytes, 1.10);
+        const auto gained = [](const Run& run, double Usage::*figure) { return run.last.*figure - run.warm.*figure; };
+        report.AtMost("threads gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 1);
+        report.AtMost("handles gained per cycle after the warm-up", gained(engine, &Usage::handles) / cycles, 0.02);
+        // WinINet keeps a little of every request, so the heaps grow with the cycles even when nothing of the engine's
+        // stays: what an engine's cycle leaves is judged against what a bare post leaves in the same run. As a
+        // difference, not a ratio, because a WinINet that keeps nothing would leave nothing to divide by.
+        const double engineHeap = gained(engine, &Usage::heapBytes) / cycles;
+        const double bareHeap = gained(bare, &Usage::heapBytes) / cycles;
+        std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n", engineHeap,
+                    bareHeap);
+        report.AtMost("heap bytes gained per cycle beyond a bare post's", engineHeap - bareHeap, 56);
         report.AtMost("private memory outside stacks after the last cycle, to after the warm-up",
                       engine.last.privateBytes / engine.warm.privateBytes, 1.25);
-        std::printf("heap bytes gained per cycle: %.0f by an engine's cycle, %.0f by a bare post\n",
-                    perCycle(engine, &Usage::heapBytes), perCycle(bare, &Usage::heapBytes));
     }
     catch (const std::exception& failure)
     {

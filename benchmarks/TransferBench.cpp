@@ -12,12 +12,14 @@
 #include <wininet.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
 constexpr DWORD kSize = 256 << 20;
 constexpr DWORD kPieceSize = 16384;
-constexpr int kRounds = 3;
+// An odd number, so that the median is one of them.
+constexpr int kRounds = 15;
 constexpr wchar_t kDownloaded[] = L"downloaded.bin";
 
 void Require(bool succeeded)
@@ -95,19 +97,42 @@ eVKA_FUNCTIONS_RETURN Upload(const std::wstring& server, const ProgressHandler& 
 
 using Transfer = decltype(Download);
 
-// They take turns, so that a busy spell of the machine slows both.
-double TimesBare(Transfer transfer, const std::wstring& server, const std::function<void()>& bare)
+// Under Wine, on a machine that other work shares, one 256 MiB transfer may take half as long again as the next, the
+// same code either way, so a best round is a chance; and the bare loop's best was often its first, the one round in
+// which it found no old file to free. So the old file goes before each transfer, outside the time, a round that is not
+// counted comes first, each round then times the two back to back, first one and then the other in front, and the
+// figure is the median of the rounds' ratios, which a slow spell in a few rounds does not move.
+double TimesBare(Transfer transfer, const std::wstring& server, const std::function<void()>& bare,
+                 const std::function<void()>& prepare)
 {
-    double bareSeconds = std::numeric_limits<double>::max();
-    double ownSeconds = bareSeconds;
-    for (int round = 0; round < kRounds; ++round)
+    const auto own = [&] { Require(transfer(server, [](int) { return kVkaSuccess; }) == kVkaSuccess); };
+    const auto timed = [&](const std::function<void()>& work) {
+        prepare();
+        return bench::Seconds(work);
+    };
+    std::vector<double> ratios;
+    std::printf("library / bare, round by round:");
+    for (int round = 0; round <= kRounds; ++round)
     {
-        bareSeconds = std::min(bareSeconds, bench::Seconds(bare));
-        const auto own = [&] { Require(transfer(server, [](int) { return kVkaSuccess; }) == kVkaSuccess); };
-        ownSeconds = std::min(ownSeconds, bench::Seconds(own));
+        double bareSeconds = 0;
+        double ownSeconds = 0;
+        if (round % 2 == 0)
+        {
+            bareSeconds = timed(bare);
+            ownSeconds = timed(own);
+        }
+        else
+        {
+            ownSeconds = timed(own);
+            bareSeconds = timed(bare);
+        }
+        std::printf(" %.2f/%.2f", ownSeconds, bareSeconds);
+        if (round > 0)
+            ratios.push_back(ownSeconds / bareSeconds);
     }
-    std::printf("bare %.2f s, library %.2f s\n", bareSeconds, ownSeconds);
-    return ownSeconds / bareSeconds;
+    std::printf(" s (the first not counted)\n");
+    std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
+    return ratios[kRounds / 2];
 }
 
 double MillisecondsToStop(Transfer transfer, const std::wstring& server)
@@ -147,8 +172,14 @@ try
 
     bench::Report report;
     const double peakBefore = PeakMebibytes();
-    report.AtMost("a 256 MiB download / a bare loop", TimesBare(Download, server, [=] { BareDownload(port); }), 1.25);
-    report.AtMost("a 256 MiB upload / a bare loop", TimesBare(Upload, server, [=] { BareUpload(port); }), 1.25);
+    const auto bareDownload = [=] { BareDownload(port); };
+    const auto bareUpload = [=] { BareUpload(port); };
+    const auto noOldFile = [] { DeleteFileW(kDownloaded); };
+    const auto nothing = [] {};
+    report.AtMost("a 256 MiB download / a bare loop, median of paired rounds",
+                  TimesBare(Download, server, bareDownload, noOldFile), 1.25);
+    report.AtMost("a 256 MiB upload / a bare loop, median of paired rounds",
+                  TimesBare(Upload, server, bareUpload, nothing), 1.25);
     report.AtMost("growth of the peak working set, MiB", PeakMebibytes() - peakBefore, 16);
     report.AtMost("stopping a download, ms", MillisecondsToStop(Download, server), 100);
     report.AtMost("stopping an upload, ms", MillisecondsToStop(Upload, server), 100);
