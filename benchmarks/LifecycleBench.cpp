@@ -3,6 +3,7 @@
 // grow with the cycles; the first cycles are left out, because they load DLLs and fill caches that stay.
 #include "include/VKAIntegration.h"
 #include "Measure.h"
+#include "platform/Handle.h"
 #include "tests/support/HostedEngine.h"
 #include "tests/support/MessageServer.h"
 #include "tests/support/Sandbox.h"
@@ -27,6 +28,7 @@ constexpr wchar_t kEveryLaunch[] = L"10000000,0100,0000,0100,FFFFFFFF,0000";
 struct Usage
 {
     double threads;
+    double ownThreads;
     double handles;
     double heapBytes;
     double privateBytes;
@@ -51,6 +53,36 @@ int Threads()
 {
     int count = 0;
     ForEachThread([&](DWORD) { ++count; });
+    return count;
+}
+
+// Whether the thread began in ntdll, as the system's thread pool starts its workers and its timer thread. The pool
+// starts and ends those as work comes and goes; every other thread is one that somebody in the process made.
+bool IsSystemThread(DWORD id)
+{
+    using Query = NTSTATUS(WINAPI*)(HANDLE, THREADINFOCLASS, void*, ULONG, ULONG*);
+    constexpr auto kStartAddress = static_cast<THREADINFOCLASS>(9);
+    static const HMODULE ntdll = GetModuleHandleW(L"ntdll");
+    static const auto query = FindExport<Query>(ntdll, "NtQueryInformationThread");
+
+    const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+    if (!thread)
+        return false;
+    void* start = nullptr;
+    const bool told = query(thread, kStartAddress, &start, sizeof start, nullptr) >= 0;
+    CloseHandle(thread);
+    HMODULE module = nullptr;
+    return told &&
+           GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<const wchar_t*>(start), &module) &&
+           module == ntdll;
+}
+
+// The threads that the system's pool did not start: the program's, the library's and those of the DLLs it loads.
+int OwnThreads()
+{
+    int count = 0;
+    ForEachThread([&](DWORD id) { count += IsSystemThread(id) ? 0 : 1; });
     return count;
 }
 
@@ -203,14 +235,18 @@ double PrivateBytesOutsideStacks()
 
 Usage Measure()
 {
-    return {static_cast<double>(Threads()), static_cast<double>(Handles()), HeapBytes(), PrivateBytesOutsideStacks()};
+    const double threads = Threads();
+    const double ownThreads = OwnThreads();
+    return {threads, ownThreads, static_cast<double>(Handles()), HeapBytes(), PrivateBytesOutsideStacks()};
 }
 
 void Print(int cycle, const Usage& usage)
 {
     std::printf(
-        "after %3d cycles: %2.0f threads, %3.0f handles, %6.2f MiB in the heaps, %6.2f MiB private outside stacks\n",
-        cycle, usage.threads, usage.handles, usage.heapBytes / (1 << 20), usage.privateBytes / (1 << 20));
+        "after %3d cycles: %2.0f threads (%2.0f not the pool's), %3.0f handles, %6.2f MiB in the heaps, %6.2f MiB "
+        "private outside stacks\n",
+        cycle, usage.threads, usage.ownThreads, usage.handles, usage.heapBytes / (1 << 20),
+        usage.privateBytes / (1 << 20));
 }
 
 // One cycle, which must see the message that the server has for it.
@@ -307,12 +343,15 @@ int main()
         const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
 
         // The system's thread pool may start a worker at any time and keep it a while, or end one that the warm-up
-        // found, and connection caches come and go: one of either, more or fewer, over the run is not growth. A thread
-        // left behind by one cycle in fifty is three or four over the 180 cycles, so at least two with a worker fewer,
-        // and a handle left behind by one cycle in ten is eighteen.
+        // found, and connection caches come and go: one of either, more or fewer, over the run is not growth. So the
+        // threads that the pool did not start are judged on their own, and must not grow at all: a thread left behind
+        // by one cycle in fifty is three or four of them. All threads together are bounded too, with room for the
+        // pool's one or two. A handle left behind by one cycle in ten is eighteen.
         const double cycles = kCycles - kWarmUp;
         const auto gained = [](const Run& run, double Usage::*figure) { return run.last.*figure - run.warm.*figure; };
-        report.AtMost("threads gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 1);
+        report.AtMost("threads not the system pool's, gained from the warm-up to the last cycle",
+                      gained(engine, &Usage::ownThreads), 0);
+        report.AtMost("all threads, gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 2);
         report.AtMost("handles gained per cycle after the warm-up", gained(engine, &Usage::handles) / cycles, 0.02);
         // WinINet keeps a little of every request, so the heaps grow with the cycles even when nothing of the engine's
         // stays: what an engine's cycle leaves is judged against what a bare post leaves in the same run. As a
