@@ -36,8 +36,6 @@ public:
     HRESULT Navigate(const wchar_t* url);
     void ExpectFile(const CString& url);
 
-    // Whether a frame of this window has shown a page that is not the engine's since the window was made.
-    bool HasShownOtherPage() const noexcept { return m_shownOtherPage; }
     void GoBack();
     void GoForward();
     void SetZoom(int percent);
