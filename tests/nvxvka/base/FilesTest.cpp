@@ -384,7 +384,8 @@ TEST(Files, ATreeIsRefusedWhereItsPathNamesNoVolume)
 
 // A path after "\\?\" is handed on by the system as it is written, with no dot, blank, "." or ".." taken away, while
 // GetFullPathNameW would make it normal. Its levels are made as it is written, and the answer is whether the folder
-// that it names is there: a level of "." or ".." names nothing, and ends the tree. Any other path is made normal first.
+// that it names is there: a level of "." or ".." is handed on too, which the file system refuses, and ends the tree.
+// Any other path is made normal first.
 TEST(Files, ATreeIsMadeAsTheSystemTakesItsPath)
 {
     NVXVKA::CVKALogger::Init();
