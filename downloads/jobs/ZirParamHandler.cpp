@@ -122,8 +122,9 @@ bool CZirParamHandler::PrepareParamsFile()
             return false;
         m_downloadFolder = *folder;
     }
-    if (!FolderExists(m_downloadFolder) &&
-        !(named ? CreatePrivateFolderTree(m_downloadFolder) : CreateFolderTree(m_downloadFolder)))
+    // The tree is asked even for a folder that exists, as it refuses a path that names no volume before the system is
+    // asked anything by that name.
+    if (!(named ? CreatePrivateFolderTree(m_downloadFolder) : CreateFolderTree(m_downloadFolder)))
         return false;
 
     const CString file = JoinPath(m_downloadFolder, kZirParamsFileName);

@@ -1,15 +1,32 @@
 #include "Addresses.h"
 #include "tests/content/ContentService.h"
+#include "tests/support/ImportPatch.h"
 
 #include <wininet.h>
 
 #include <filesystem>
 #include <regex>
 
+extern void* g_tempFileImport asm("__imp_GetTempFileNameW");
+
 using namespace test;
 
 namespace
 {
+// How many files for a server's answer may still be made, as when the temporary folder fills up after those.
+int g_answerFilesLeft = 0;
+
+UINT WINAPI AnswerFilesRunOut(const wchar_t* folder, const wchar_t* prefix, UINT unique, wchar_t* name)
+{
+    static const auto make = FindExport<decltype(&GetTempFileNameW)>(GetModuleHandleW(L"kernel32"), "GetTempFileNameW");
+    if (std::wstring_view(prefix) == L"srv" && g_answerFilesLeft-- <= 0)
+    {
+        SetLastError(ERROR_DISK_FULL);
+        return 0;
+    }
+    return make(folder, prefix, unique, name);
+}
+
 constexpr char kMirror[] = "addAssetToCategory";
 
 struct Transfers : ContentTest
@@ -149,6 +166,24 @@ TEST_P(EitherWay, AFailedUploadOrImportIsReported)
         }));
     }
     EXPECT_EQ(server.Requests(kImportPath).size(), 4u);
+}
+
+// The file is not sent when the import that would follow it has no file for its answer. The first upload begins the
+// session, so that the second makes no file but those of its own two requests.
+TEST_P(EitherWay, AnUploadWhoseImportCannotBeSentSendsNothing)
+{
+    ASSERT_EQ(dam->UploadFile(file.c_str(), 11, false), kVkaSuccess);
+    ASSERT_EQ(server.Requests(kUploadPath).size(), 1u);
+    g_answerFilesLeft = 1;
+    {
+        const ImportPatch runningOut(g_tempFileImport, AnswerFilesRunOut);
+        EXPECT_EQ(dam->UploadFile(file.c_str(), 11, async), async ? kVkaSuccess : kVkaFailure);
+    }
+    EXPECT_LT(g_answerFilesLeft, 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return std::ranges::count(sink.Calls(), L"OnUploadProgress(-1, 0)") == 1 && NoResponseFiles(); }));
+    EXPECT_EQ(server.Requests(kUploadPath).size(), 1u);
+    EXPECT_EQ(server.Requests(kImportPath).size(), 1u);
 }
 
 TEST_F(Transfers, TheHostCanStopAnUpload)

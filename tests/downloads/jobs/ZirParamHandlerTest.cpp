@@ -4,7 +4,10 @@
 #include "platform/Handle.h"
 #include "platform/Owned.h"
 #include "tests/support/FolderRights.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/Printers.h"
+
+extern void* g_attributesImport asm("__imp_GetFileAttributesW");
 
 namespace
 {
@@ -38,6 +41,17 @@ struct ParamHandler : testing::Test
     Owned<IWorkflowProvider> provider;
     CZirParamHandler handler;
 };
+
+// The names that the program asks the attributes of, while they are recorded.
+std::vector<std::wstring>* g_asked = nullptr;
+
+DWORD WINAPI AttributesRecorded(const wchar_t* path)
+{
+    static const auto attributes =
+        FindExport<decltype(&GetFileAttributesW)>(GetModuleHandleW(L"kernel32"), "GetFileAttributesW");
+    g_asked->push_back(path);
+    return attributes(path);
+}
 } // namespace
 
 TEST_F(ParamHandler, CompletesASerialisedDocumentWithoutAProvider)
@@ -141,6 +155,25 @@ TEST_F(ParamHandler, AHostileDocumentCreatesNothing)
     EXPECT_FALSE(test::Exists(test::Path(L"ProgramData\\Nuvix")));
     EXPECT_FALSE(test::Exists(test::Path(L"out")));
     EXPECT_FALSE(test::KeyExists(HKEY_CURRENT_USER, L"Software\\Base"));
+}
+
+// A job's folder that names no volume, such as a pipe, is refused before the system is asked anything by its name.
+TEST_F(ParamHandler, AFolderThatNamesNoVolumeIsNeverAskedFor)
+{
+    for (const wchar_t* folder : {L"\\\\.\\pipe\\NuvixJob", L"\\\\?\\GLOBALROOT\\Device\\NuvixJob"})
+    {
+        std::vector<std::wstring> asked;
+        g_asked = &asked;
+        {
+            const test::ImportPatch recording(g_attributesImport, AttributesRecorded);
+            EXPECT_FALSE(Init(Job(L"download_dir='" + std::wstring(folder) + L"'"))) << folder;
+        }
+        g_asked = nullptr;
+        for (const std::wstring& name : asked)
+        {
+            EXPECT_EQ(name.find(L"NuvixJob"), std::wstring::npos) << folder << " asked for " << name;
+        }
+    }
 }
 
 TEST_F(ParamHandler, OnlyAWellFormedTextDisplacesTheOlderFile)

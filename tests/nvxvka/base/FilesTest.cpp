@@ -20,6 +20,7 @@ extern void* g_createDirectoryImport asm("__imp_CreateDirectoryW");
 extern void* g_ntCreateFileImport asm("__imp_NtCreateFile");
 extern void* g_finalPathImport asm("__imp_GetFinalPathNameByHandleW");
 extern void* g_attributesImport asm("__imp_GetFileAttributesW");
+extern void* g_openImport asm("__imp_CreateFileW");
 
 using test::EveryoneMayWrite;
 using test::Path;
@@ -140,22 +141,65 @@ DWORD WINAPI FinalPathUntold(HANDLE handle, wchar_t* name, DWORD size, DWORD fla
     return final(handle, name, size, flags);
 }
 
-// This folder's attributes are denied to this user, who may still pass through it, as on a share whose owner lets
-// others reach their own folders below it. Wine cannot deny a folder's attributes to a program that runs as root.
+// This folder is denied to this user, who may still pass through it, as on a share whose owner lets others reach their
+// own folders below it: its attributes cannot be read, nor can it be opened, since an open reads them. Wine cannot deny
+// a folder to a program that runs as root.
 std::wstring g_unseen;
+
+bool IsUnseen(const wchar_t* path)
+{
+    std::wstring_view name = path;
+    while (name.ends_with(L'\\'))
+        name.remove_suffix(1);
+    return EqualsNoCase(name, g_unseen);
+}
 
 DWORD WINAPI AttributesDenied(const wchar_t* path)
 {
     static const auto attributes = System<decltype(&GetFileAttributesW)>(L"kernel32", "GetFileAttributesW");
-    std::wstring_view name = path;
-    while (name.ends_with(L'\\'))
-        name.remove_suffix(1);
-    if (EqualsNoCase(name, g_unseen))
+    if (IsUnseen(path))
     {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_FILE_ATTRIBUTES;
     }
     return attributes(path);
+}
+
+HANDLE WINAPI OpenDenied(const wchar_t* path, DWORD access, DWORD sharing, SECURITY_ATTRIBUTES* security,
+                         DWORD disposition, DWORD flags, HANDLE model)
+{
+    static const auto open = System<decltype(&CreateFileW)>(L"kernel32", "CreateFileW");
+    if (IsUnseen(path))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return open(path, access, sharing, security, disposition, flags, model);
+}
+
+// Every name that the program asks the system about, opens or makes a folder of, while they are recorded.
+std::vector<std::wstring>* g_named = nullptr;
+
+DWORD WINAPI AttributesRecorded(const wchar_t* path)
+{
+    static const auto attributes = System<decltype(&GetFileAttributesW)>(L"kernel32", "GetFileAttributesW");
+    g_named->push_back(path);
+    return attributes(path);
+}
+
+BOOL WINAPI CreateDirectoryRecorded(const wchar_t* path, SECURITY_ATTRIBUTES* security)
+{
+    static const auto create = System<decltype(&CreateDirectoryW)>(L"kernel32", "CreateDirectoryW");
+    g_named->push_back(path);
+    return create(path, security);
+}
+
+HANDLE WINAPI OpenRecorded(const wchar_t* path, DWORD access, DWORD sharing, SECURITY_ATTRIBUTES* security,
+                           DWORD disposition, DWORD flags, HANDLE model)
+{
+    static const auto open = System<decltype(&CreateFileW)>(L"kernel32", "CreateFileW");
+    g_named->push_back(path);
+    return open(path, access, sharing, security, disposition, flags, model);
 }
 
 // Creates the folder tree while the other user is at work.
@@ -243,8 +287,9 @@ TEST(Files, ATreeEndsAtTheFirstLevelThatCannotBeMade)
     EXPECT_EQ(LinesIn(log), 1) << log;
 }
 
-// A level that exists but whose attributes this user may not read looks like no folder, and its name is taken. The tree
-// goes on through it, with the rights that it would have had through a folder that can be seen, and nothing is logged.
+// A level that exists but that this user may not see looks like no folder, and its name is taken. The tree goes on
+// through it. Where it lies cannot be told, so below a shared folder the level made in it gets the default rights, and
+// the log says why; the level below that is judged as any other. A private tree opens nothing and logs nothing.
 TEST(Files, ATreeGoesOnThroughALevelThatCannotBeSeen)
 {
     NVXVKA::CVKALogger::Init();
@@ -252,11 +297,14 @@ TEST(Files, ATreeGoesOnThroughALevelThatCannotBeSeen)
     {
         bool (*create)(const CString&);
         const wchar_t* unseen;
+        const wchar_t* next;
         const wchar_t* tree;
         bool open;
     } cases[] = {
-        {CreateFolderTree, L"ProgramData\\Nuvix\\Unseen", L"ProgramData\\Nuvix\\Unseen\\Messages\\x_y", true},
-        {CreatePrivateFolderTree, L"Downloads\\Unseen", L"Downloads\\Unseen\\Job\\Files", false},
+        {CreateFolderTree, L"ProgramData\\Nuvix\\Unseen", L"ProgramData\\Nuvix\\Unseen\\Messages",
+         L"ProgramData\\Nuvix\\Unseen\\Messages\\x_y", true},
+        {CreatePrivateFolderTree, L"Downloads\\Unseen", L"Downloads\\Unseen\\Job", L"Downloads\\Unseen\\Job\\Files",
+         false},
     };
     for (const auto& c : cases)
     {
@@ -265,13 +313,20 @@ TEST(Files, ATreeGoesOnThroughALevelThatCannotBeSeen)
         std::string log;
         {
             const test::ImportPatch hiding(g_attributesImport, AttributesDenied);
+            const test::ImportPatch refusing(g_openImport, OpenDenied);
             ASSERT_FALSE(FolderExists(Path(c.unseen))) << c.unseen;
+            ASSERT_TRUE(RealPlaceOf(Path(c.unseen)).IsEmpty()) << c.unseen;
             log = LoggedDuring([&] { EXPECT_TRUE(c.create(Path(c.tree))) << c.tree; });
         }
         EXPECT_TRUE(test::Exists(Path(c.tree))) << c.tree;
-        EXPECT_EQ(EveryoneMayWrite(Path(c.tree)), c.open) << c.tree;
         EXPECT_FALSE(EveryoneMayWrite(Path(c.unseen))) << c.unseen;
-        EXPECT_EQ(log, "") << c.tree;
+        EXPECT_FALSE(EveryoneMayWrite(Path(c.next))) << c.next;
+        EXPECT_EQ(EveryoneMayWrite(Path(c.tree)), c.open) << c.tree;
+        const std::string opened = "Error: the folder " + test::Narrow(Path(c.unseen)) +
+                                   "\\ could not be opened to tell whether it is shared (5); " +
+                                   test::Narrow(Path(c.next)) + " gets the default rights\r\n";
+        EXPECT_EQ(log.find(opened) != std::string::npos, c.open) << log;
+        EXPECT_EQ(LinesIn(log), c.open ? 1 : 0) << log;
     }
 }
 
@@ -289,6 +344,73 @@ TEST(Files, ATreeOnAShareBeginsBelowTheShare)
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_EQ(LinesIn(log), 1) << log;
     }
+}
+
+// A path that names no volume or share is refused before the system is asked anything by its name: the root of the
+// object namespace lies above every volume, opening a pipe's name connects to its server, and a path after "\??\" is
+// taken by the system as written, so its levels cannot be told from its full path. The log names the path.
+TEST(Files, ATreeIsRefusedWhereItsPathNamesNoVolume)
+{
+    NVXVKA::CVKALogger::Init();
+    const std::wstring beyond = L"\\Refused\\x";
+    for (const std::wstring& path :
+         {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1" + beyond,
+          L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1" + beyond, L"\\\\?\\globalroot" + beyond,
+          L"\\\\?\\Global\\GLOBALROOT\\Device" + beyond, L"\\??\\" + Path(L"Refused\\x"),
+          L"\\\\.\\pipe\\Nuvix" + beyond, L"\\\\?\\PIPE" + beyond, L"\\\\.\\Global\\pipe" + beyond,
+          L"//./pipe/Nuvix" + beyond, L"\\\\server\\pipe" + beyond, L"\\\\?\\UNC\\server\\Pipe" + beyond})
+    {
+        std::vector<std::wstring> named;
+        g_named = &named;
+        std::string log;
+        {
+            const test::ImportPatch asking(g_attributesImport, AttributesRecorded);
+            const test::ImportPatch making(g_createDirectoryImport, CreateDirectoryRecorded);
+            const test::ImportPatch opening(g_openImport, OpenRecorded);
+            log = LoggedDuring([&] { EXPECT_FALSE(CreateFolderTree(path)) << path; });
+        }
+        g_named = nullptr;
+        for (const std::wstring& name : named)
+        {
+            EXPECT_EQ(name.find(L"Refused"), std::wstring::npos) << path << " asked for " << name;
+        }
+        const std::string refused =
+            "Error: the folder " + test::Narrow(path) + " is not made: its path names no drive, volume or share";
+        EXPECT_NE(log.find(refused), std::string::npos) << log;
+        EXPECT_EQ(LinesIn(log), 1) << log;
+    }
+    EXPECT_FALSE(test::Exists(Path(L"Refused")));
+}
+
+// A path after "\\?\" is handed on by the system as it is written, with no dot, blank, "." or ".." taken away, while
+// GetFullPathNameW would make it normal. Its levels are made as it is written, and the answer is whether the folder
+// that it names is there: a level of "." or ".." is handed on too, which the file system refuses, and ends the tree.
+// Any other path is made normal first.
+TEST(Files, ATreeIsMadeAsTheSystemTakesItsPath)
+{
+    NVXVKA::CVKALogger::Init();
+    const std::wstring verbatim = L"\\\\?\\" + Path(L"Verbatim");
+    const struct
+    {
+        std::wstring tree;
+        bool made;
+        std::wstring absent; // what a normal form of the path would have made
+    } cases[] = {
+        {verbatim + L"\\QDot.\\x", true, verbatim + L"\\QDot"},
+        {verbatim + L"\\QBlank \\x\\", true, verbatim + L"\\QBlank"},
+        {verbatim + L"\\Nuvix\\..\\Nuvix\\QUp\\x", false, verbatim + L"\\Nuvix\\QUp"},
+        {verbatim + L"\\QHere\\.\\x", false, verbatim + L"\\QHere\\x"},
+        {Path(L"Normal\\QDot.\\..\\QUp\\x."), true, L"\\\\?\\" + Path(L"Normal\\QDot.")},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string log = LoggedDuring([&] { EXPECT_EQ(CreateFolderTree(c.tree), c.made) << c.tree; });
+        EXPECT_EQ(FolderExists(c.tree), c.made) << c.tree;
+        EXPECT_FALSE(test::Exists(c.absent)) << c.tree;
+        EXPECT_EQ(log.find(" could not be made (123), nor " + test::Narrow(c.tree)) != std::string::npos, !c.made)
+            << log;
+    }
+    EXPECT_TRUE(test::Exists(Path(L"Normal\\QUp\\x")));
 }
 
 // What one user's engine makes under the shared folders, the download manager and every other user must be able to

@@ -157,6 +157,39 @@ TEST_F(Transport, AFileThatCannotBeWrittenIsAFailure)
     EXPECT_EQ(HttpGetToFile(m_server.Url().c_str(), test::Path(L"Answers").c_str()), kVkaFailure);
 }
 
+// A request with no file for its answer is not sent, as an empty path is more likely a file that could not be made. A
+// GET and a POST of parts may be told to drop the answer instead; a SOAP answer, which a gzip POST is for, cannot be.
+TEST_F(Transport, ARequestWithoutAFileForItsAnswerIsNotSentUnlessTheAnswerIsDropped)
+{
+    NVXVKA::CVKALogger::Init();
+    m_server.On("/", {.body = "answer"});
+    const std::wstring url = m_server.Url();
+    const std::function<eVKA_FUNCTIONS_RETURN(const wchar_t*)> requests[] = {
+        [&](const wchar_t* file) { return HttpGetToFile(url.c_str(), file); },
+        [&](const wchar_t* file) { return HttpPostWithProgress(url.c_str(), nullptr, m_parts.get(), file); },
+        [&](const wchar_t* file) { return HttpPostGzip(url.c_str(), nullptr, m_text.c_str(), file); },
+    };
+    const std::wstring empty;
+    for (size_t index = 0; index < std::size(requests); ++index)
+    {
+        for (const wchar_t* file : {static_cast<const wchar_t*>(nullptr), empty.c_str()})
+        {
+            const size_t before = test::EngineLog().size();
+            EXPECT_EQ(requests[index](file), kVkaFailure) << index;
+            const std::string refused =
+                "Error: a request names no file for its answer, and is not sent. URL: " + test::Narrow(url);
+            EXPECT_NE(test::EngineLog().find(refused, before), std::string::npos) << index;
+        }
+        EXPECT_TRUE(m_server.Requests().empty()) << index;
+
+        const bool drops = index < 2;
+        EXPECT_EQ(requests[index](kDropTheAnswer), drops ? kVkaSuccess : kVkaFailure) << index;
+        EXPECT_EQ(m_server.Requests().size(), drops ? 1u : 0u) << index;
+        m_server.ForgetRequests();
+    }
+    ExpectFileUntouched();
+}
+
 TEST_F(Transport, HttpsOpensWithATlsHandshakeOnAnyPort)
 {
     for (const auto& [name, request] : kRequests)

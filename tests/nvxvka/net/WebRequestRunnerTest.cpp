@@ -110,6 +110,41 @@ TEST_F(Runner, TheFirstFailureEndsTheChainAndIsToldToItsProgressHandler)
     EXPECT_EQ(Execute(nullptr), kVkaFailure);
 }
 
+// A request that cannot be sent, later in the chain, stops it before anything goes out: an upload is not made when the
+// request that would import it has no file for its answer. That request's handler is told, as for any failure.
+TEST_F(Runner, ARequestThatCannotBeSentStopsTheChainBeforeAnyIsSent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CVKAWebRequest&)> spoil;
+        eVKA_FUNCTIONS_RETURN result;
+    } cases[] = {
+        {"no answer file", [](auto& request) { request.SetResponseFile(L""); }, kVkaFailure},
+        {"no URL", [](auto& request) { request.SetURL(L""); }, kVkaInvalidArgument},
+        {"", [](auto&) {}, kVkaInvalidArgument},
+    };
+    for (const auto& c : cases)
+    {
+        int firstFailures = 0;
+        m_failures = 0;
+        auto first = Request("first", Method::Post);
+        first->SetProgressHandler([&](int percent) {
+            firstFailures += percent == -1;
+            return kVkaSuccess;
+        });
+        auto second = Request(c.name, Method::Post);
+        c.spoil(*second);
+        second->SetProgressHandler(CountingFailures());
+        first->SetNext(std::move(second));
+
+        EXPECT_EQ(Execute(std::move(first)), c.result) << c.name;
+        EXPECT_EQ(firstFailures, 0) << c.name;
+        EXPECT_EQ(m_failures, 1) << c.name;
+    }
+    EXPECT_TRUE(m_server.Requests().empty());
+}
+
 TEST_F(Runner, TheBodyTextIsPostedOnlyWithoutAProgressHandler)
 {
     const struct

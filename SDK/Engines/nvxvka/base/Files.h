@@ -27,10 +27,18 @@ bool FolderExists(const CString& path);
 // When a new folder gets the default rights because the folder that it goes into cannot be opened, the log says so.
 // When that folder does not lie where its path says, or where it lies cannot be told, the log says so once for the
 // tree, whether the new folder is then made or not. A level whose name is taken by something that does not look like a
-// folder may be a folder whose attributes this user may not read, and the tree goes on past it. The tree ends at the
-// first level that cannot be made, or at such a level when the one below it cannot be made either, and the log names
-// that level, why it failed and the tree. The drive or share that the path begins with is no level: "\\server\share",
-// also after "\\?\UNC\" or "\\.\UNC\", in any case.
+// folder may be a folder whose attributes this user may not read, and the tree goes on past it; such a folder cannot be
+// opened either, so a level made in it is one whose folder cannot be opened. The tree ends at the first level that
+// cannot be made, or at such a level when the one below it cannot be made either, and the log names that level, why it
+// failed and the tree. The drive or share that the path begins with is no level: "\\server\share", also after
+// "\\?\UNC\" or "\\.\UNC\", in any case.
+//
+// A path after "\\?\" is made as it is written, as the system takes it: a level keeps a dot or blank at its end, and a
+// level "." or ".." is handed on too, which a file system refuses as a name, so the tree ends there. Any other path is
+// made full and normal first. The answer is whether the folder that the path names is there. A path that names no
+// volume or share is refused, and the log says so, before the system is asked anything by its name: one after "\??\",
+// one that leads to "GLOBALROOT" after "\\?\" or "\\.\", and one that names a pipe, there or as the share "pipe" of a
+// server.
 //
 // CreatePrivateFolderTree gives the default rights wherever the folder lies: for one that serves a single user, such as
 // the download folder that a job names.

@@ -238,26 +238,61 @@ DWORD CreateLevelByPath(const WStringEx& level)
     return FolderExists(level) ? ERROR_SUCCESS : error;
 }
 
+// Whether the text starts with the name, letters compared without case, followed by a separator or by nothing.
+bool StartsWithElement(std::wstring_view text, std::wstring_view name)
+{
+    return text.size() >= name.size() && EqualsNoCase(text.substr(0, name.size()), name) &&
+           (text.size() == name.size() || text[name.size()] == L'\\');
+}
+
 // How much of a full path names the drive or the share that it lies on: "C:" or "\\server\share", also in the device
 // forms, which lift the length limit ("\\?\C:", "\\.\C:", "\\?\UNC\server\share", "\\.\UNC\server\share", "UNC" in any
-// case), or a volume's name after "\\?\" or "\\.\". No level of a tree lies within it.
-size_t RootLength(std::wstring_view path)
+// case), or a volume's name after "\\?\" or "\\.\". No level of a tree lies within it. "Global\" after the device
+// prefix names the same place as the prefix alone, and is passed over.
+//
+// No result for what names no volume or share: the root of the system's object namespace ("GLOBALROOT" after the
+// device prefix), from which the first level tried would lie above every volume; the named pipes ("pipe" there, or a
+// share of that name), where opening a name connects to whoever serves it; and a path after "\??\", which the system
+// takes unnormalised and the full path of which is not what it names.
+std::optional<size_t> RootLength(std::wstring_view path)
 {
+    if (path.starts_with(L"\\??\\"))
+        return std::nullopt;
     const auto upTo = [&](size_t at) { return std::min(at, path.size()); };
-    const auto share = [&](size_t start) {
+    const auto share = [&](size_t start) -> std::optional<size_t> {
         // The server's name, then the share's.
         const size_t server = path.find(L'\\', start);
-        return server == std::wstring_view::npos ? path.size() : upTo(path.find(L'\\', server + 1));
+        if (server == std::wstring_view::npos)
+            return path.size();
+        if (StartsWithElement(path.substr(server + 1), L"pipe"))
+            return std::nullopt;
+        return upTo(path.find(L'\\', server + 1));
     };
-    constexpr std::wstring_view kUnc = L"UNC\\";
-    const size_t start = path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ? 4 : 0;
-    if (start > 0 && EqualsNoCase(path.substr(start, kUnc.size()), kUnc))
-        return share(start + kUnc.size());
+    constexpr std::wstring_view kGlobal = L"Global";
+    size_t start = path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ? 4 : 0;
+    while (start > 0 && StartsWithElement(path.substr(start), kGlobal) && start + kGlobal.size() < path.size())
+        start += kGlobal.size() + 1;
+    if (start > 0 &&
+        (StartsWithElement(path.substr(start), L"GLOBALROOT") || StartsWithElement(path.substr(start), L"pipe")))
+        return std::nullopt;
+    if (start > 0 && StartsWithElement(path.substr(start), L"UNC"))
+        return share(start + 4);
     if (start == 0 && path.starts_with(L"\\\\"))
         return share(2);
     if (start + 2 <= path.size() && path[start + 1] == L':')
         return start + 2;
     return upTo(path.find(L'\\', start));
+}
+
+// The path as the system takes it, without separators at its end: one after "\\?\" or "\??\" as it is written, since
+// the system hands such a path on unchanged, while GetFullPathNameW would make it normal, and any other one full and
+// normal.
+WStringEx PathAsTaken(const CString& path)
+{
+    const std::wstring_view text = path;
+    if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\??\\"))
+        return WStringEx(text.substr(0, text.find_last_not_of(L'\\') + 1));
+    return WithoutTrailingSeparators(FullPathName(path));
 }
 
 // Makes the levels of one tree, those whose parent is shared open to every user, and tells the log once for the tree
@@ -338,13 +373,22 @@ private:
 // A level whose name is taken by something that does not look like a folder may be a folder whose attributes this user
 // may not read but may pass through, as on a share. So the tree goes on past it, and ends there only when the level
 // below it cannot be made either.
+//
+// The levels are those of the path as the system takes it, and the answer is whether that names a folder afterwards. A
+// path that names no volume or share is refused before anything is asked of the system by its name.
 bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots)
 {
-    if (FolderExists(path))
-        return true;
-    const WStringEx full = WithoutTrailingSeparators(FullPathName(path));
+    const WStringEx full = PathAsTaken(path);
     if (full.IsEmpty())
         return false;
+    const std::optional<size_t> root = RootLength(full);
+    if (!root)
+    {
+        Log(LogLevel::Normal, L"Error: the folder %s is not made: its path names no drive, volume or share", path);
+        return false;
+    }
+    if (FolderExists(full))
+        return true;
 
     struct Failure
     {
@@ -354,7 +398,7 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
     std::optional<Failure> inTheWay;
     TreeMaker tree(sharedRoots);
     const std::wstring_view text = full;
-    for (size_t at = RootLength(text) + 1; at <= text.size(); ++at)
+    for (size_t at = *root + 1; at <= text.size(); ++at)
     {
         if (at < text.size() && text[at] != L'\\')
             continue;
@@ -377,7 +421,7 @@ bool CreateLevels(const CString& path, const std::vector<WStringEx>& sharedRoots
                 inTheWay->error, full);
         return false;
     }
-    return FolderExists(path);
+    return FolderExists(full);
 }
 
 bool CopyWithShell(const CString& destination, const CString& source)

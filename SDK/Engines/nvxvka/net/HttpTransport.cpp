@@ -38,6 +38,16 @@ eVKA_FUNCTIONS_RETURN Attempt(const wchar_t* url, const Request& request) noexce
     });
 }
 
+// Whether the request has nowhere to put its answer. It is then not sent: an empty path is more likely a file that
+// could not be made than a choice, which a caller makes with kDropTheAnswer.
+bool LacksResponseFile(const wchar_t* url, const wchar_t* responseFile)
+{
+    if (!IsNullOrEmpty(responseFile))
+        return false;
+    Log(LogLevel::Normal, L"Error: a request names no file for its answer, and is not sent. URL: %s", OrEmpty(url));
+    return true;
+}
+
 HttpSession::Options PostOptions(const HttpUrl& url)
 {
     const DWORD secure = url.port == INTERNET_DEFAULT_HTTPS_PORT ? INTERNET_FLAG_SECURE : 0;
@@ -59,7 +69,7 @@ void LogResponse(HttpSession& session)
 
 eVKA_FUNCTIONS_RETURN ReadResponseToFile(HttpSession& session, const wchar_t* path, const ProgressHandler& progress)
 {
-    if (IsNullOrEmpty(path))
+    if (path == kDropTheAnswer)
     {
         LogResponse(session);
         while (!session.Read().empty())
@@ -162,7 +172,7 @@ CString HeaderLine(std::wstring_view name, std::wstring_view value)
 eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, const wchar_t* body,
                                    const wchar_t* responseFile)
 {
-    if (IsNullOrEmpty(responseFile))
+    if (LacksResponseFile(url, responseFile))
         return kVkaFailure;
 
     return Attempt(url, [&](const HttpUrl& parsed) {
@@ -182,6 +192,9 @@ eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, c
 eVKA_FUNCTIONS_RETURN HttpPostWithProgress(const wchar_t* url, const wchar_t* headers, HttpRequestPostData* body,
                                            const wchar_t* responseFile, const ProgressHandler& progress)
 {
+    if (responseFile != kDropTheAnswer && LacksResponseFile(url, responseFile))
+        return kVkaFailure;
+
     return Attempt(url, [&](HttpUrl current) {
         for (int redirects = 0; redirects <= kMaxRedirects; ++redirects)
         {
@@ -210,6 +223,9 @@ eVKA_FUNCTIONS_RETURN HttpPostWithProgress(const wchar_t* url, const wchar_t* he
 eVKA_FUNCTIONS_RETURN HttpGetToFile(const wchar_t* url, const wchar_t* responseFile, const wchar_t* headers,
                                     const ProgressHandler& progress, bool bypassCache)
 {
+    if (responseFile != kDropTheAnswer && LacksResponseFile(url, responseFile))
+        return kVkaFailure;
+
     return Attempt(url, [&](const HttpUrl& parsed) {
         HttpSession session(parsed,
                             {.agent = kAgent, .verb = L"GET", .flags = bypassCache ? kUncachedGetFlags : kGetFlags});

@@ -40,13 +40,19 @@ eVKA_FUNCTIONS_RETURN Transfer(const CVKAWebRequest& request, const CString& bod
     return HttpPostGzip(request.GetURL(), request.GetHeaders(), bodyText, request.GetResponseFile());
 }
 
-eVKA_FUNCTIONS_RETURN RunRequest(const CVKAWebRequest& request, const CString& bodyText, const CommunicationDump& dump)
+// What can be told of a request before anything is sent.
+eVKA_FUNCTIONS_RETURN CheckRequest(const CVKAWebRequest& request)
 {
     if (request.GetName().IsEmpty() || request.GetURL().IsEmpty())
         return kVkaInvalidArgument;
     // Its maker has logged why the answer has no file.
     if (request.GetResponseFile().IsEmpty())
         return kVkaFailure;
+    return kVkaSuccess;
+}
+
+eVKA_FUNCTIONS_RETURN RunRequest(const CVKAWebRequest& request, const CString& bodyText, const CommunicationDump& dump)
+{
     if (!IsInternetConnected(request.GetURL()))
         return kVkaOffline;
 
@@ -62,10 +68,11 @@ eVKA_FUNCTIONS_RETURN RunRequest(const CVKAWebRequest& request, const CString& b
 
 eVKA_FUNCTIONS_RETURN RunChain(const CVKAWebRequest* chain, const CString& bodyText, const CommunicationDump& dump)
 {
-    return Guarded(kVkaFailure, [&] {
+    // Every request is checked before the first goes out, so that one that could not be sent leaves no chain half done.
+    const auto everyRequest = [chain](const auto& step) {
         for (const CVKAWebRequest* request = chain; request; request = request->GetNext())
         {
-            const eVKA_FUNCTIONS_RETURN result = RunRequest(*request, bodyText, dump);
+            const eVKA_FUNCTIONS_RETURN result = step(*request);
             if (result == kVkaSuccess)
                 continue;
             if (request->GetProgressHandler())
@@ -73,6 +80,11 @@ eVKA_FUNCTIONS_RETURN RunChain(const CVKAWebRequest* chain, const CString& bodyT
             return result;
         }
         return chain ? kVkaSuccess : kVkaFailure;
+    };
+    return Guarded(kVkaFailure, [&] {
+        if (const eVKA_FUNCTIONS_RETURN checked = everyRequest(CheckRequest); checked != kVkaSuccess)
+            return checked;
+        return everyRequest([&](const CVKAWebRequest& request) { return RunRequest(request, bodyText, dump); });
     });
 }
 } // namespace

@@ -25,8 +25,9 @@ public:
     bool IsAsync() const noexcept { return m_async; }
 
     // The first result that is not success: kVkaInvalidArgument for a request without name or URL, kVkaFailure for one
-    // without a file for its answer, which is not sent, kVkaOffline, the transport's, or a response handler's. No
-    // chain, and an exception, are kVkaFailure.
+    // without a file for its answer, kVkaOffline, the transport's, or a response handler's. Every request is checked
+    // for name, URL and file before the first is sent, so a chain with one that lacks them sends nothing. No chain,
+    // and an exception, are kVkaFailure.
     eVKA_FUNCTIONS_RETURN Execute();
 
     // Succeeds as soon as the worker runs; the chain's result reaches only its handlers.
