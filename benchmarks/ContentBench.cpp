@@ -26,27 +26,31 @@ DamSearchResult Gathered(int results)
 }
 
 // Of the last page, which is the furthest to find. Negative when that page is not full.
-double SecondsPerPage(int results)
+double SecondsPerPage(const bench::Mode& mode, int results)
 {
     const DamSearchResult search = Gathered(results);
     const auto cut = [&] { return search.ExtractPage(results - kPageSize + 1, kPageSize); };
-    return std::ssize(Dom::SelectNodes(cut(), L"//multiRef")) == kPageSize ? bench::BestSeconds(50, cut) : -1;
+    return std::ssize(Dom::SelectNodes(cut(), L"//multiRef")) == kPageSize ? bench::BestSeconds(mode.Pick(50, 3), cut)
+                                                                           : -1;
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bench::Mode mode(argc, argv);
     const ComApartment apartment;
-    const double few = SecondsPerPage(1'000);
-    const double many = SecondsPerPage(10'000);
+    const int results = mode.Pick(1'000, 100);
+    const double few = SecondsPerPage(mode, results);
+    const double many = SecondsPerPage(mode, 10 * results);
     if (few < 0 || many < 0)
     {
         std::puts("a page is not full");
         return 1;
     }
-    std::printf("a page of %d: %.3f ms from 1,000 results, %.3f ms from 10,000\n", kPageSize, few * 1e3, many * 1e3);
+    std::printf("a page of %d: %.3f ms from %d results, %.3f ms from %d\n", kPageSize, few * 1e3, results, many * 1e3,
+                10 * results);
 
-    bench::Report report;
-    report.AtMost("a page cut from 10,000 results / from 1,000", many / few, 3);
+    bench::Report report(mode);
+    report.AtMost("a page cut from ten times the results / from the first number", many / few, 3);
     return report.ExitCode();
 }

@@ -6,26 +6,25 @@
 
 namespace
 {
-constexpr int kRounds = 5;
-
 // How much longer ten times the text takes: 10 when the work is linear, 100 when it is quadratic.
-double Growth(WStringEx (*work)(std::wstring_view), const std::wstring& unit)
+double Growth(const bench::Mode& mode, WStringEx (*work)(std::wstring_view), const std::wstring& unit)
 {
     const auto seconds = [&](int repeats) {
         std::wstring text;
         while (repeats-- > 0)
             text += unit;
-        return bench::BestSeconds(kRounds, [&] { work(text); });
+        return bench::BestSeconds(mode.Pick(5, 1), [&] { work(text); });
     };
-    return seconds(20'000) / seconds(2'000);
+    const int units = mode.Pick(2'000, 200);
+    return seconds(10 * units) / seconds(units);
 }
 
-double SilentLineCost()
+double SilentLineCost(const bench::Mode& mode)
 {
     const WStringEx name = L"a message with a name of the usual length";
-    const auto seconds = [](auto line) {
-        return bench::BestSeconds(kRounds, [&] {
-            for (int i = 0; i < 20'000; ++i)
+    const auto seconds = [&](auto line) {
+        return bench::BestSeconds(mode.Pick(5, 1), [&] {
+            for (int i = 0; i < mode.Pick(20'000, 2'000); ++i)
                 line(i);
         });
     };
@@ -34,12 +33,13 @@ double SilentLineCost()
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    bench::Report report;
-    report.AtMost("a log line that is off / formatting it", SilentLineCost(), 0.05);
-    report.AtMost("escaping ten times the text", Growth(EscapeXmlText, L"a<\u65E5"), 25);
+    const bench::Mode mode(argc, argv);
+    bench::Report report(mode);
+    report.AtMost("a log line that is off / formatting it", SilentLineCost(mode), 0.05);
+    report.AtMost("escaping ten times the text", Growth(mode, EscapeXmlText, L"a<\u65E5"), 25);
     for (const wchar_t* unit : {L"<a hash='1'/>", L"<hash ", L"hash ", L"hash=&", L"hash='x", L"://a:", L"hash%3D"})
-        report.AtMost(("masking ten times \"" + ToUtf8(unit) + '"').c_str(), Growth(MaskSecrets, unit), 25);
+        report.AtMost(("masking ten times \"" + ToUtf8(unit) + '"').c_str(), Growth(mode, MaskSecrets, unit), 25);
     return report.ExitCode();
 }

@@ -12,6 +12,7 @@
 #include <wininet.h>
 #include <winternl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -20,8 +21,12 @@
 
 namespace
 {
-constexpr int kCycles = 200;
-constexpr int kWarmUp = 20;
+// The cycles of a run, and those of the warm-up, after each of which the process is sampled.
+struct Plan
+{
+    int cycles;
+    int warmUp;
+};
 // A schedule that asks the server at every launch, rather than once a day.
 constexpr wchar_t kEveryLaunch[] = L"10000000,0100,0000,0100,FFFFFFFF,0000";
 
@@ -86,15 +91,59 @@ int OwnThreads()
     return count;
 }
 
+// Under Wine the system's pool ends a worker, and its timer thread, after 5 seconds without work; a callback that
+// WinINet makes after the engine has let go of a request, and the timer that lets go of the engine's module a second
+// later, each start that anew. So the samples that are compared are taken with the pool idle: first the program waits
+// for each thread that the pool started to end, and waits again when the pool has started others meanwhile. A worker
+// that never returns never ends, so the wait gives up after this long, and the sample counts that worker.
+constexpr DWORD kPoolPatienceMs = 30'000;
+
+// Answers the seconds that the pool took to end all its threads, or the patience when some are left.
+double SecondsUntilThePoolIsIdle()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto waitedMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (;;)
+    {
+        std::vector<UniqueHandle> threads;
+        ForEachThread([&](DWORD id) {
+            if (IsSystemThread(id))
+            {
+                if (UniqueHandle thread(OpenThread(SYNCHRONIZE, FALSE, id)); thread)
+                    threads.push_back(std::move(thread));
+            }
+        });
+        const auto waited = waitedMs();
+        if (threads.empty() || waited >= kPoolPatienceMs)
+            return static_cast<double>(waited) / 1000;
+        std::vector<HANDLE> handles;
+        for (const UniqueHandle& thread : threads)
+            handles.push_back(thread.Get());
+        // More than the system can wait for at once would be a leak in itself; the first of them stand for all.
+        const auto count = static_cast<DWORD>(std::min<size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS));
+        WaitForMultipleObjects(count, handles.data(), TRUE, static_cast<DWORD>(kPoolPatienceMs - waited));
+    }
+}
+
 // Handles are counted by asking after each value that one may have, and memory by walking the heaps and the address
 // space, so that no figure hangs on a process counter that the system may not keep.
+// The system reuses freed values before it takes new ones, so handles lie close together from 4 up, and the count goes
+// on for a wide stretch past the last handle found. Each question is a call into the Wine server: asking after every
+// value up to 1 << 20 took 2.3 to 24 seconds a sample, by how busy the machine was.
 int Handles()
 {
+    constexpr std::uintptr_t kStretch = 1 << 16;
     int count = 0;
-    for (std::uintptr_t value = 4; value < (1 << 20); value += 4)
+    for (std::uintptr_t value = 4, last = 0; value <= last + kStretch; value += 4)
     {
         DWORD flags = 0;
-        count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
+        {
+            ++count;
+            last = value;
+        }
     }
     return count;
 }
@@ -303,20 +352,23 @@ struct Run
 };
 
 template <typename Cycle>
-Run Measured(const char* name, test::MessageServer& server, Cycle&& cycle)
+Run Measured(const Plan& plan, const char* name, test::MessageServer& server, Cycle&& cycle)
 {
     std::printf("%s\n", name);
     Run run{};
-    for (int index = 1; index <= kCycles; ++index)
+    for (int index = 1; index <= plan.cycles; ++index)
     {
         cycle(index);
         // The stand-in server keeps what it was sent, which is not the engine's memory.
         server.Http().ForgetRequests();
-        if (index % kWarmUp == 0)
+        if (index % plan.warmUp == 0)
         {
+            const bool compared = index == plan.warmUp || index == plan.cycles;
+            if (compared)
+                std::printf("the system's pool was idle after %.1f s\n", SecondsUntilThePoolIsIdle());
             run.last = Measure();
             Print(index, run.last);
-            if (index == kWarmUp)
+            if (index == plan.warmUp)
                 run.warm = run.last;
         }
     }
@@ -324,8 +376,10 @@ Run Measured(const char* name, test::MessageServer& server, Cycle&& cycle)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bench::Mode mode(argc, argv);
+    const Plan plan{mode.Pick(200, 30), mode.Pick(20, 10)};
     const test::Sandbox sandbox;
     const test::Product product;
     product.Install();
@@ -335,24 +389,25 @@ int main()
     test::HostedEngine(VKAIntegration::GetMessagingInterface(), product)
         ->SetPolicyOption(L"message_retrieval", kEveryLaunch, false);
 
-    bench::Report report;
+    bench::Report report(mode);
     try
     {
-        const Run engine = Measured("engines got, initialised, retrieving and released", server,
+        const Run engine = Measured(plan, "engines got, initialised, retrieving and released", server,
                                     [&](int cycle) { EngineCycle(server, product, cycle); });
-        const Run bare = Measured("the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
+        const Run bare =
+            Measured(plan, "the same posts through WinINet alone", server, [&](int) { BareRequest(server); });
 
-        // The system's thread pool may start a worker at any time and keep it a while, or end one that the warm-up
-        // found, and connection caches come and go: one of either, more or fewer, over the run is not growth. So the
-        // threads that the pool did not start are judged on their own, and must not grow at all: a thread left behind
-        // by one cycle in fifty is three or four of them. All threads together are bounded too, with room for the
-        // pool's one or two. A handle left behind by one cycle in ten is eighteen.
-        const double cycles = kCycles - kWarmUp;
+        // Both samples find the system's pool idle, so a thread more is one that a cycle left behind: one that the
+        // pool did not start, or a worker of the pool's that never returned. Those that the pool did not start are
+        // shown on their own as well. Handles are judged over the whole run, as threads are, so that one left behind
+        // by one cycle in a hundred and eighty misses.
+        const double cycles = plan.cycles - plan.warmUp;
         const auto gained = [](const Run& run, double Usage::*figure) { return run.last.*figure - run.warm.*figure; };
-        report.AtMost("threads not the system pool's, gained from the warm-up to the last cycle",
-                      gained(engine, &Usage::ownThreads), 0);
-        report.AtMost("all threads, gained from the warm-up to the last cycle", gained(engine, &Usage::threads), 2);
-        report.AtMost("handles gained per cycle after the warm-up", gained(engine, &Usage::handles) / cycles, 0.02);
+        report.CountAtMost("threads not the system pool's, gained from the warm-up to the last cycle",
+                           gained(engine, &Usage::ownThreads), 0);
+        report.CountAtMost("all threads, gained from the warm-up to the last cycle", gained(engine, &Usage::threads),
+                           0);
+        report.CountAtMost("handles gained from the warm-up to the last cycle", gained(engine, &Usage::handles), 1);
         // WinINet keeps a little of every request, so the heaps grow with the cycles even when nothing of the engine's
         // stays: what an engine's cycle leaves is judged against what a bare post leaves in the same run. As a
         // difference, not a ratio, because a WinINet that keeps nothing would leave nothing to divide by.

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int kRounds = 5;
 constexpr int kExpiredEvery = 20;
 constexpr int kClickedEvery = 50;
 
@@ -83,18 +82,19 @@ private:
 };
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bench::Mode mode(argc, argv);
     const test::Sandbox sandbox;
     const ComApartment apartment;
-    const Cache few(1'000);
-    const Cache many(10'000);
+    const Cache few(mode.Pick(1'000, 100));
+    const Cache many(mode.Pick(10'000, 1'000));
 
     // In turns, and for about equally long, so that a busy spell of the machine weighs on all three alike.
     double bare = std::numeric_limits<double>::max();
     double once = bare;
     double tenLists = bare;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < mode.Pick(5, 1); ++round)
     {
         bare = std::min(bare, bench::Seconds([&] { many.LoadAndCopy(); }));
         once = std::min(once, bench::Seconds([&] { many.LoadFilterAndSort(); }));
@@ -104,8 +104,9 @@ int main()
                             }));
     }
 
-    bench::Report report;
-    report.AtMost("the filtered, sorted list of 10,000 messages / a load and copy", once / bare, 4);
-    report.AtMost("that list / the list of 1,000 messages", once / (tenLists / 10), 13);
+    std::printf("lists of %d and %d messages\n", mode.Pick(10'000, 1'000), mode.Pick(1'000, 100));
+    bench::Report report(mode);
+    report.AtMost("the filtered, sorted list of the larger / a load and copy", once / bare, 4);
+    report.AtMost("that list / the list of a tenth of them", once / (tenLists / 10), 13);
     return report.ExitCode();
 }

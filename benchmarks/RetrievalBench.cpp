@@ -12,11 +12,9 @@
 
 namespace
 {
-constexpr int kMessages = 5000;
 constexpr int kOneChangeIn = 100;
 constexpr int kFilesPerFolder = 100;
 constexpr int kGrowth = 10;
-constexpr int kRounds = 3;
 
 using UniqueInternet = Unique<HINTERNET, InternetCloseHandle>;
 
@@ -132,18 +130,20 @@ private:
 };
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bench::Mode mode(argc, argv);
     const test::Sandbox sandbox;
     const ComApartment apartment;
-    Installation tenth(kMessages / kGrowth);
-    Installation full(kMessages);
+    const int messages = mode.Pick(5'000, 500);
+    Installation tenth(messages / kGrowth);
+    Installation full(messages);
 
     // In turns, and the short one ten times over, so that all three meet the same load on the machine.
     double small = std::numeric_limits<double>::max();
     double large = small;
     double bare = small;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < mode.Pick(3, 1); ++round)
     {
         double total = 0;
         for (int repeat = 0; repeat < kGrowth; ++repeat)
@@ -153,8 +153,9 @@ int main()
         bare = std::min(bare, full.RetrieveBare());
     }
 
-    bench::Report report;
-    report.AtMost("retrieving 5,000 messages, 1% changed / post, parse, copy and save", large / bare, 3);
+    std::printf("retrievals of %d and %d messages\n", messages, messages / kGrowth);
+    bench::Report report(mode);
+    report.AtMost("retrieving the larger, 1% changed / post, parse, copy and save", large / bare, 3);
     report.AtMost("retrieving ten times the messages", large / small, 13);
     return report.ExitCode();
 }

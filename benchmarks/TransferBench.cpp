@@ -16,11 +16,20 @@
 
 namespace
 {
-constexpr DWORD kSize = 256 << 20;
 constexpr DWORD kPieceSize = 16384;
-// An odd number, so that the median is one of them.
-constexpr int kRounds = 15;
-constexpr wchar_t kDownloaded[] = L"downloaded.bin";
+
+// The size of the body, and the rounds counted: an odd number, so that the median is one of them.
+struct Plan
+{
+    DWORD size;
+    int rounds;
+};
+
+Plan PlanFor(const bench::Mode& mode) { return {mode.Pick<DWORD>(256 << 20, 8 << 20), mode.Pick(15, 3)}; }
+
+// What the library and the bare loop write and read, named in full.
+std::wstring Downloaded() { return test::Path(L"downloaded.bin"); }
+std::wstring Answer() { return test::Path(L"answer.txt"); }
 
 void Require(bool succeeded)
 {
@@ -29,13 +38,13 @@ void Require(bool succeeded)
 }
 
 // The server holds whole bodies, so it has a process of its own. It runs until it is ended.
-void Serve()
+void Serve(DWORD size)
 {
     test::HttpServer server;
     server.ForgetBodies();
-    server.On("/download", {.body = std::string(kSize, 'x')});
-    server.On("/upload", [](const test::HttpRequest& request) {
-        return test::HttpReply{.status = request.body.size() == kSize ? 200 : 400};
+    server.On("/download", {.body = std::string(size, 'x')});
+    server.On("/upload", [size](const test::HttpRequest& request) {
+        return test::HttpReply{.status = request.body.size() == size ? 200 : 400};
     });
     std::printf("%u\n", server.Port());
     std::fflush(stdout);
@@ -59,25 +68,25 @@ struct BareRequest
 };
 
 // It ends as the library's does, with the file on the disk.
-void BareDownload(INTERNET_PORT port)
+void BareDownload(INTERNET_PORT port, DWORD size)
 {
     const BareRequest bare(port, L"GET", L"/download");
     Require(HttpSendRequestW(bare.request.Get(), nullptr, 0, nullptr, 0));
-    const UniqueHandle file(CreateFileW(kDownloaded, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const UniqueHandle file(CreateFileW(Downloaded().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     char piece[kPieceSize];
     for (DWORD count = 0; InternetReadFile(bare.request.Get(), piece, sizeof piece, &count) && count != 0;)
         Require(WriteFile(file.Get(), piece, count, &count, nullptr));
-    Require(FlushFileBuffers(file.Get()) && GetFileSize(file.Get(), nullptr) == kSize);
+    Require(FlushFileBuffers(file.Get()) && GetFileSize(file.Get(), nullptr) == size);
 }
 
-void BareUpload(INTERNET_PORT port)
+void BareUpload(INTERNET_PORT port, DWORD size)
 {
     const BareRequest bare(port, L"POST", L"/upload");
     INTERNET_BUFFERSW buffers{};
     buffers.dwStructSize = sizeof buffers;
-    buffers.dwBufferTotal = kSize;
+    buffers.dwBufferTotal = size;
     Require(HttpSendRequestExW(bare.request.Get(), &buffers, nullptr, 0, 0));
-    const UniqueHandle file(CreateFileW(kDownloaded, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(CreateFileW(Downloaded().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     char piece[kPieceSize];
     for (DWORD count = 0; ReadFile(file.Get(), piece, sizeof piece, &count, nullptr) && count != 0;)
         Require(InternetWriteFile(bare.request.Get(), piece, count, &count));
@@ -86,13 +95,13 @@ void BareUpload(INTERNET_PORT port)
 
 eVKA_FUNCTIONS_RETURN Download(const std::wstring& server, const ProgressHandler& progress)
 {
-    return HttpGetToFile((server + L"/download").c_str(), kDownloaded, nullptr, progress, true);
+    return HttpGetToFile((server + L"/download").c_str(), Downloaded().c_str(), nullptr, progress, true);
 }
 
 eVKA_FUNCTIONS_RETURN Upload(const std::wstring& server, const ProgressHandler& progress)
 {
-    const auto body = HttpRequestPostData::CreateFromFile(kDownloaded);
-    return HttpPostWithProgress((server + L"/upload").c_str(), nullptr, body.get(), L"answer.txt", progress);
+    const auto body = HttpRequestPostData::CreateFromFile(Downloaded().c_str());
+    return HttpPostWithProgress((server + L"/upload").c_str(), nullptr, body.get(), Answer().c_str(), progress);
 }
 
 using Transfer = decltype(Download);
@@ -102,7 +111,7 @@ using Transfer = decltype(Download);
 // which it found no old file to free. So the old file goes before each transfer, outside the time, a round that is not
 // counted comes first, each round then times the two back to back, first one and then the other in front, and the
 // figure is the median of the rounds' ratios, which a slow spell in a few rounds does not move.
-double TimesBare(Transfer transfer, const std::wstring& server, const std::function<void()>& bare,
+double TimesBare(int rounds, Transfer transfer, const std::wstring& server, const std::function<void()>& bare,
                  const std::function<void()>& prepare)
 {
     const auto own = [&] { Require(transfer(server, [](int) { return kVkaSuccess; }) == kVkaSuccess); };
@@ -112,7 +121,7 @@ double TimesBare(Transfer transfer, const std::wstring& server, const std::funct
     };
     std::vector<double> ratios;
     std::printf("library / bare, round by round:");
-    for (int round = 0; round <= kRounds; ++round)
+    for (int round = 0; round <= rounds; ++round)
     {
         double bareSeconds = 0;
         double ownSeconds = 0;
@@ -131,8 +140,8 @@ double TimesBare(Transfer transfer, const std::wstring& server, const std::funct
             ratios.push_back(ownSeconds / bareSeconds);
     }
     std::printf(" s (the first not counted)\n");
-    std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
-    return ratios[kRounds / 2];
+    std::nth_element(ratios.begin(), ratios.begin() + rounds / 2, ratios.end());
+    return ratios[rounds / 2];
 }
 
 double MillisecondsToStop(Transfer transfer, const std::wstring& server)
@@ -158,28 +167,32 @@ double PeakMebibytes()
 }
 } // namespace
 
-int main(int argc, char**)
+int main(int argc, char** argv)
 try
 {
     const test::Sandbox sandbox;
-    if (argc > 1)
-        Serve();
+    // The server's process is started with "serve" and the size of its body.
+    if (argc > 2 && std::string_view(argv[1]) == "serve")
+        Serve(static_cast<DWORD>(std::stoul(argv[2])));
 
-    const test::Program serving(test::BuiltFile(L"TransferBench.exe"), L"serve");
+    const bench::Mode mode(argc, argv);
+    const Plan plan = PlanFor(mode);
+    const test::Program serving(test::BuiltFile(L"TransferBench.exe"), L"serve " + std::to_wstring(plan.size));
     Require(test::WaitUntil([&] { return serving.Output().ends_with('\n'); }));
     const auto port = static_cast<INTERNET_PORT>(std::stoi(serving.Output()));
     const std::wstring server = L"http://127.0.0.1:" + std::to_wstring(port);
 
-    bench::Report report;
+    bench::Report report(mode);
     const double peakBefore = PeakMebibytes();
-    const auto bareDownload = [=] { BareDownload(port); };
-    const auto bareUpload = [=] { BareUpload(port); };
-    const auto noOldFile = [] { DeleteFileW(kDownloaded); };
+    const auto bareDownload = [=] { BareDownload(port, plan.size); };
+    const auto bareUpload = [=] { BareUpload(port, plan.size); };
+    const auto noOldFile = [] { DeleteFileW(Downloaded().c_str()); };
     const auto nothing = [] {};
-    report.AtMost("a 256 MiB download / a bare loop, median of paired rounds",
-                  TimesBare(Download, server, bareDownload, noOldFile), 1.25);
-    report.AtMost("a 256 MiB upload / a bare loop, median of paired rounds",
-                  TimesBare(Upload, server, bareUpload, nothing), 1.25);
+    std::printf("a body of %lu MiB, %d rounds counted\n", plan.size >> 20, plan.rounds);
+    report.AtMost("a download / a bare loop, median of paired rounds",
+                  TimesBare(plan.rounds, Download, server, bareDownload, noOldFile), 1.25);
+    report.AtMost("an upload / a bare loop, median of paired rounds",
+                  TimesBare(plan.rounds, Upload, server, bareUpload, nothing), 1.25);
     report.AtMost("growth of the peak working set, MiB", PeakMebibytes() - peakBefore, 16);
     report.AtMost("stopping a download, ms", MillisecondsToStop(Download, server), 100);
     report.AtMost("stopping an upload, ms", MillisecondsToStop(Upload, server), 100);

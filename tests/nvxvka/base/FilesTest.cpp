@@ -768,3 +768,38 @@ TEST(FileReplacement, LeavesTheOldFileAndNothingElseWhenItFails)
     EXPECT_TRUE(ReplaceFileContents(target, ""));
     EXPECT_EQ(std::filesystem::file_size(target), 0u);
 }
+
+// A target named relative to the working folder is staged in the folder where it lands, and nothing goes to the
+// temporary folder.
+TEST(FileReplacement, StagesARelativeTargetInTheFolderThatItNames)
+{
+    CreateDirectoryW(Path(L"folder").c_str(), nullptr);
+    const struct
+    {
+        const wchar_t* target;
+        const wchar_t* landed;
+    } cases[] = {{L"bare", L"bare"}, {L".\\dotted", L"dotted"}, {L"folder\\..\\folder\\inner", L"folder\\inner"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.target));
+        const std::wstring landed = Path(c.landed);
+        FileReplacement replacement(c.target);
+        ASSERT_TRUE(replacement.Write("new"));
+        EXPECT_EQ(replacement.StagingPath().Find(std::filesystem::path(landed).parent_path().wstring() + L"\\new"), 0);
+        EXPECT_TRUE(test::Exists(std::wstring(replacement.StagingPath())));
+        EXPECT_TRUE(replacement.Commit());
+        EXPECT_EQ(test::ReadBytes(landed), "new");
+        EXPECT_TRUE(ReplaceFileContents(c.target, "newer"));
+        EXPECT_EQ(test::ReadBytes(landed), "newer");
+    }
+    EXPECT_EQ(EntriesIn(Path(L"Temp")), 0);
+    EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
+
+    // Where the working folder was when the replacement began.
+    FileReplacement replacement(L"bare");
+    ASSERT_TRUE(SetCurrentDirectoryW(Path(L"folder").c_str()));
+    EXPECT_TRUE(replacement.Write("newest") && replacement.Commit());
+    ASSERT_TRUE(SetCurrentDirectoryW(Path().c_str()));
+    EXPECT_EQ(test::ReadBytes(Path(L"bare")), "newest");
+    EXPECT_EQ(EntriesIn(Path(L"folder")), 1);
+}

@@ -190,6 +190,50 @@ TEST_F(Transport, ARequestWithoutAFileForItsAnswerIsNotSentUnlessTheAnswerIsDrop
     ExpectFileUntouched();
 }
 
+// A file named without a folder is the working folder's: its answer is gathered there, beside it, and the temporary
+// folder is left alone.
+TEST_F(Transport, AnAnswerToABareNameIsStagedBesideItInTheWorkingFolder)
+{
+    const std::string answer = Numbers(200'000);
+    m_server.On("/", {.body = answer});
+    // The names in the folder that start with the prefix.
+    const auto entries = [](const std::wstring& folder, std::wstring_view prefix) {
+        std::vector<std::wstring> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            if (std::wstring name = entry.path().filename().wstring(); name.starts_with(prefix))
+                names.push_back(std::move(name));
+        }
+        return names;
+    };
+    bool stagedBeside = false;
+    bool stagedInTemp = false;
+    const ProgressHandler watching = [&](int) {
+        stagedBeside = stagedBeside || !entries(test::Path(), L"new").empty();
+        stagedInTemp = stagedInTemp || !entries(test::Path(L"Temp"), L"").empty();
+        return kVkaSuccess;
+    };
+    const std::function<eVKA_FUNCTIONS_RETURN(const wchar_t*)> requests[] = {
+        [&](const wchar_t* file) { return HttpGetToFile(m_server.Url().c_str(), file, nullptr, watching); },
+        [&](const wchar_t* file) {
+            return HttpPostWithProgress(m_server.Url().c_str(), nullptr, m_parts.get(), file, watching);
+        },
+        [&](const wchar_t* file) { return HttpPostGzip(m_server.Url().c_str(), nullptr, L"text", file); },
+    };
+    for (size_t index = 0; index < std::size(requests); ++index)
+    {
+        SCOPED_TRACE(index);
+        const std::wstring name = L"bare" + std::to_wstring(index);
+        stagedBeside = false;
+        ASSERT_EQ(requests[index](name.c_str()), kVkaSuccess);
+        EXPECT_TRUE(test::ReadBytes(test::Path(name)) == answer);
+        EXPECT_EQ(stagedBeside, index < 2);
+        EXPECT_FALSE(stagedInTemp);
+        EXPECT_EQ(entries(test::Path(), L"new"), std::vector<std::wstring>());
+        EXPECT_EQ(entries(test::Path(L"Temp"), L""), std::vector<std::wstring>());
+    }
+}
+
 TEST_F(Transport, HttpsOpensWithATlsHandshakeOnAnyPort)
 {
     for (const auto& [name, request] : kRequests)

@@ -2,6 +2,7 @@
 
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/System.h"
+#include "platform/FileContents.h"
 
 namespace
 {
@@ -65,7 +66,12 @@ TemporaryFile::~TemporaryFile()
     SetLastError(error);
 }
 
-FileReplacement::FileReplacement(const CString& target) : m_target(target), m_staged(L"new", FolderOf(target)) {}
+// The target is held by its full path, so that a relative one stays where it pointed when the working folder changes,
+// and the new content is gathered in the folder where it will land: a bare name has no folder of its own to stage in.
+FileReplacement::FileReplacement(const CString& target)
+    : m_target(FullPathName(target)), m_staged(L"new", FolderOf(m_target))
+{
+}
 
 bool FileReplacement::OpenWriter() noexcept
 {

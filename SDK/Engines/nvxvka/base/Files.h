@@ -88,7 +88,8 @@ private:
 };
 
 // A file's next content, gathered beside it and then moved over it, so that the target is always the old file or the
-// whole new one. Without a successful Commit nothing is left behind. The target's folder must exist.
+// whole new one. Without a successful Commit nothing is left behind. The target's folder must exist. A relative target
+// is taken from the working folder as it is when the replacement is made, and staged in the folder that it names.
 class FileReplacement
 {
 public:
