@@ -88,7 +88,10 @@ protected:
 TEST_F(UserFolders, AnOpenedCacheIsSetAsideWholeAndMadeAnew)
 {
     const std::wstring page = product.UserCache(2) + L"Messages\\a\\detail.htm";
+    const std::wstring policy = product.UserDataFolder() + L"Message.policy";
     test::WriteMessages(product.UserCache(2) + L"Messages", {Page("a", "theirs")});
+    test::WriteBytes(policy,
+                     "<policylist version='1'><policy type='communication_option' value='opt-out'/></policylist>");
     test::OpenTreeToEveryone(messages);
 
     const HostedEngine engine = Offline();
@@ -101,6 +104,7 @@ TEST_F(UserFolders, AnOpenedCacheIsSetAsideWholeAndMadeAnew)
     ASSERT_TRUE(aside[1].starts_with(L"Messages.set-aside-")) << aside[1];
     const std::wstring kept = nuvix + L"\\" + aside[1];
     EXPECT_EQ(test::ReadBytes(kept + page.substr(messages.size())), "theirs");
+    EXPECT_NE(test::ReadBytes(kept + policy.substr(messages.size())).find("opt-out"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(messages));
     EXPECT_FALSE(test::EveryoneMayWrite(messages));
     const std::string log = test::EngineLog();
@@ -109,6 +113,7 @@ TEST_F(UserFolders, AnOpenedCacheIsSetAsideWholeAndMadeAnew)
         << log;
     EXPECT_NE(log.find("moved aside to " + test::Narrow(kept)), std::string::npos) << log;
 
+    // The user's opt-out went aside with the folder, so the retrieval is sent.
     const HostedEngine filled = Retrieve();
     EXPECT_EQ(filled.Ids(), L"a");
     EXPECT_EQ(DetailOf(filled, L"a"), "the server's a");

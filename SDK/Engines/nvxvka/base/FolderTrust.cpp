@@ -245,6 +245,8 @@ public:
             const size_t end = std::min(rest.find(L'\\', start + 1), rest.size());
             const std::wstring_view name = rest.substr(start + 1, end - start - 1);
             start = end;
+            if (name.empty())
+                continue;
             level = JoinPath(level, name);
 
             UniqueHandle folder;
