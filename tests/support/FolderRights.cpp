@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -33,5 +36,27 @@ bool EveryoneMayWrite(const std::wstring& folder)
             return true;
     }
     return false;
+}
+
+void OpenToEveryone(const std::wstring& folder)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;GA;;;SY)(A;OICI;GA;;;WD)(A;OICI;GA;;;BA)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        throw std::runtime_error("no descriptor");
+    const BOOL set = SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    if (!set || !EveryoneMayWrite(folder))
+        throw std::runtime_error("could not open " + Narrow(folder));
+}
+
+void OpenTreeToEveryone(const std::wstring& folder)
+{
+    OpenToEveryone(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.is_directory())
+            OpenToEveryone(entry.path().wstring());
+    }
 }
 } // namespace test

@@ -1,6 +1,7 @@
 #include "dimsgux/store/MessageStorageInfo.h"
 
 #include "nvxvka/base/Files.h"
+#include "nvxvka/base/FolderTrust.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
@@ -21,6 +22,19 @@ void WriteCacheNumber(const CString& registryKey, DWORD number)
     // Without a key the value would land in the root of the user's registry.
     if (!registryKey.IsEmpty())
         RegSetDWordValue(HKEY_CURRENT_USER, registryKey, kCacheNumberValue, number);
+}
+
+// Both or neither: a retrieval fills one cache from the other. A folder that fails is moved aside before anything in
+// it is read, so every one is judged before the first is used.
+bool UsersOwnCaches(std::initializer_list<WStringEx> caches)
+{
+    bool own = true;
+    for (const WStringEx& cache : caches)
+    {
+        for (const wchar_t* subFolder : {CMessageStorageInfo::kMessagesFolder, CMessageStorageInfo::kWorkflowFolder})
+            own = SecureUserFolder(JoinPath(cache, subFolder)) && own;
+    }
+    return own;
 }
 
 // A sub-folder alone would be taken as relative to the working folder.
@@ -65,12 +79,22 @@ bool CMessageStorageInfo::Init(const wchar_t* registryKey, const WTokenReplacer&
     const WStringEx sourceId = tokens.ReplaceTokens(L"<SourceID>");
     const WStringEx languageCode = tokens.ReplaceTokens(L"<LangCode>");
 
+    const auto cacheFolder = [&](const WStringEx& root, int number) {
+        return FormatText(L"%s\\Nuvix\\Messages\\%s_%s\\%s\\MessageCache%d", root, license, sourceId, languageCode,
+                          number);
+    };
+    const bool hasCaches = !license.IsEmpty() && !languageCode.IsEmpty();
+    const WStringEx userRoot = GetAppDataFolder();
+    const WStringEx firstCache = hasCaches ? cacheFolder(userRoot, 1) : WStringEx();
+    const WStringEx secondCache = hasCaches ? cacheFolder(userRoot, 2) : WStringEx();
+    const bool ownCaches = hasCaches && UsersOwnCaches({firstCache, secondCache});
+
     const std::scoped_lock lock(m_mutex);
     m_state.license = license;
     m_state.sourceId = sourceId;
     m_state.languageCode = languageCode;
     m_state.registryKey = registryKey;
-    if (license.IsEmpty() || languageCode.IsEmpty())
+    if (!hasCaches)
         return true;
 
     if (const std::optional<DWORD> stored = ReadCacheNumber(m_state.registryKey))
@@ -78,13 +102,8 @@ bool CMessageStorageInfo::Init(const wchar_t* registryKey, const WTokenReplacer&
     else
         WriteCacheNumber(m_state.registryKey, m_state.cacheNumber);
 
-    const auto cacheFolder = [&](const WStringEx& root, int number) {
-        return FormatText(L"%s\\Nuvix\\Messages\\%s_%s\\%s\\MessageCache%d", root, license, sourceId, languageCode,
-                          number);
-    };
-    const WStringEx userRoot = GetAppDataFolder();
-    m_state.firstCache = cacheFolder(userRoot, 1);
-    m_state.secondCache = cacheFolder(userRoot, 2);
+    m_state.firstCache = ownCaches ? firstCache : WStringEx();
+    m_state.secondCache = ownCaches ? secondCache : WStringEx();
     m_state.commonCache = cacheFolder(GetCommonAppDataFolder(), 1);
     return true;
 }

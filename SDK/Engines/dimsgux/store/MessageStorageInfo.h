@@ -13,8 +13,9 @@
 // all users. Any thread may call.
 //
 // A cache that has no folder gives the empty path, whatever the sub-folder, and the caller must then neither read nor
-// write. That is so for all three until Init has had a licence and a language, and for the active one while
-// "CacheNumber" is neither 1 nor 2.
+// write. That is so for all three until Init has had a licence and a language, for the active one while
+// "CacheNumber" is neither 1 nor 2, and for the user's two when Init finds that someone else could have written a
+// folder on their way and cannot move it aside (SecureUserFolder).
 class CMessageStorageInfo : public WTokenValueProvider
 {
 public:
@@ -24,7 +25,8 @@ public:
     CMessageStorageInfo(const CMessageStorageInfo& other);
     CMessageStorageInfo& operator=(const CMessageStorageInfo& other);
 
-    // Takes the licence, source id and language from the tokens, and the active cache from the registry. Always true.
+    // Takes the licence, source id and language from the tokens, and the active cache from the registry. Each of the
+    // user's cache folders is judged the first time in the process that Init meets it. Always true.
     bool Init(const wchar_t* registryKey, const WTokenReplacer& tokens);
 
     WStringEx GetRegistryKey() const;

@@ -124,6 +124,10 @@ bool ReplaceFileContents(const CString& path, std::string_view bytes);
 // open; a failure is not reported.
 void AppendToFile(const wchar_t* path, std::string_view bytes) noexcept;
 
+// Where an open file or folder really lies, every link followed, as a path that starts with its drive, or with two
+// backslashes and its server; empty when it cannot tell, and then the error, if asked for, says why.
+WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr);
+
 // Where a file or folder really lies, every link followed, as a path that starts with its drive, or with two
 // backslashes and its server for one on a network share; empty when it cannot be opened or told. The answer is a
 // name, and the thing may be moved or a link put in its way a moment later.

@@ -67,9 +67,9 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
            });
 }
 
-// Where an open file or folder really is, every link followed, as a path that starts with its drive, or with two
-// backslashes and its server; empty when it cannot tell, and then the error, if asked for, says why.
-WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr)
+} // namespace
+
+WStringEx FinalPathOf(HANDLE handle, DWORD* error)
 {
     std::vector<wchar_t> name(MAX_PATH);
     DWORD length = 0;
@@ -100,6 +100,8 @@ WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr)
     return WStringEx(path);
 }
 
+namespace
+{
 // The path with every short name that it holds written long; as it is where that cannot be told.
 WStringEx LongPathName(const WStringEx& path)
 {

@@ -4,6 +4,7 @@
 #include "dimsgux/store/MessageWorkflow.h"
 #include "nvxvka/base/CallerBuffer.h"
 #include "nvxvka/base/Files.h"
+#include "nvxvka/base/FolderTrust.h"
 #include "nvxvka/base/Logger.h"
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/base/Registry.h"
@@ -186,7 +187,9 @@ bool WVKACoreBase::LoadMessagePolicy()
 {
     m_policy.SetModulePolicyFolder(m_installFolder);
     m_policy.SetPolicyFolder(PolicyFolderIn(GetCommonAppDataFolder()));
-    m_policy.SetSecondPolicyFolder(PolicyFolderIn(GetAppDataFolder()));
+    // The user's choices count only from a folder that nobody else could have written.
+    const WStringEx userFolder = PolicyFolderIn(GetAppDataFolder());
+    m_policy.SetSecondPolicyFolder(SecureUserFolder(userFolder) ? userFolder : WStringEx());
     if (m_workflow)
         m_policy.SetAssetPolicyFile(m_workflow->LocateAsset(L"message_policy"));
     return m_policy.Load();
