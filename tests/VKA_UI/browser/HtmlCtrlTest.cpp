@@ -222,8 +222,11 @@ TEST_F(HtmlCtrl, AWebPageSendsNoFrameOfItsWindowToAFile)
         web.Run(c.frame + std::wstring(L".location = '") + c.url + L"'");
         web.Settle();
         EXPECT_TRUE(top.Run(L"location.href").ends_with(L"/pages/Main.htm")) << what;
-        EXPECT_TRUE(top.Run(L"frames[1].location.href").ends_with(L"/pages/Local.htm")) << what;
-        EXPECT_EQ(web.Run(L"frames.length ? frames[0].location.href : 'about:blank'"), L"about:blank") << what;
+        EXPECT_TRUE(top.Run(L"frames.length > 1 ? frames[1].location.href : ''").ends_with(L"/pages/Local.htm"))
+            << what;
+        EXPECT_EQ(top.Run(L"frames.length && frames[0].frames.length ? frames[0].frames[0].location.href : ''"),
+                  std::wstring(c.frame) == L"blank()" ? L"about:blank" : L"")
+            << what;
         EXPECT_EQ(Count(EngineLog(), "refused, a window that has shown a web page opens no file but "), refusals + 1)
             << what;
     }
