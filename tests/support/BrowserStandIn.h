@@ -17,14 +17,15 @@
 // Script, which is of the third edition as in the Windows control's default mode, finds
 //   window    external location parent top self frames event onload attachEvent("onload") navigate alert setTimeout
 //             setInterval clearTimeout clearInterval screen.deviceXDPI (which follows the zoom), open (which fires
-//             NewWindow3 and, unless that is cancelled, NewWindow2, and then makes no window), and the page's globals
+//             NewWindow3, with NWMF_USERINITED while the script handles a key that was pressed in the control, and,
+//             unless that is cancelled, NewWindow2, and then makes no window), and the page's globals
 //   location  href search hash protocol assign replace reload
 //   document  getElementById getElementsByTagName getElementsByName createElement createTextNode body documentElement
 //             all forms frames title URL location onkeydown
 //   elements  id name type href src title alt target action className value checked disabled selected tagName
 //             innerHTML innerText style (which only remembers) getAttribute setAttribute removeAttribute parentNode
-//             firstChild childNodes appendChild removeChild getElementsByTagName click focus onclick; of forms,
-//             elements submit onsubmit and the fields by name; of frames, contentWindow onload
+//             firstChild childNodes appendChild removeChild replaceChild getElementsByTagName click focus onclick; of
+//             forms, elements submit onsubmit and the fields by name; of frames, contentWindow onload
 //   There is no document.write, no element as a global variable, no new window, and no barrier between origins. Scripts
 //   run once the whole page is parsed. Collections are snapshots. A form is always sent as a query.
 //
@@ -34,7 +35,8 @@
 //   TitleChange, the page's scripts, all of this for its frames, DocumentComplete, "onload", and ProgressChange(0, 0).
 //   They name addresses as Windows does: a file without a query by its path, and "vkacmd://Next?a=B" as
 //   "vkacmd://next/?a=B". Only the main window has a history. A method of the control or its document that is not there
-//   answers E_NOTIMPL. A link to "#place" keeps the document, and fires BeforeNavigate2 and the two completions.
+//   answers E_NOTIMPL. A link to "#place" keeps the document, and fires BeforeNavigate2 and the two completions. A
+//   frame element answers for IWebBrowser2 with the frame that the events name.
 #pragma once
 
 #include <windows.h>

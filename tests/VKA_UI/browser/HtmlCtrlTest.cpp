@@ -35,6 +35,19 @@ bool IsTrusted(TestDialog& dialog, const Page& page, const std::wstring& window 
     return dialog.fromLocalFile.at(0);
 }
 
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+ComPtr<IHTMLFrameBase> FrameElement(TestDialog& dialog, const wchar_t* id)
+{
+    return QueryAs<IHTMLFrameBase>(dialog.GetElementById(id));
+}
+
 struct BarDialog : TestDialog
 {
     using TestDialog::TestDialog;
@@ -139,7 +152,7 @@ TEST_F(HtmlCtrl, AWebPageLeadsToNoFileAndOpensNoWindow)
     HttpServer server;
     server.On("*", {.body = "<p>web</p>"});
     const std::wstring local = WritePage(L"Local.htm", "");
-    TestDialog dialog(WritePage(L"Main.htm", R"(<iframe src="Local.htm"></iframe>)"));
+    TestDialog dialog(WritePage(L"Main.htm", R"(<iframe id="frame" src="Local.htm"></iframe>)"));
     const Page top = dialog.Open();
     const Page frame = WaitForPage(L"Local.htm");
     frame.Follow(server.Url("/web"));
@@ -152,18 +165,143 @@ TEST_F(HtmlCtrl, AWebPageLeadsToNoFileAndOpensNoWindow)
     EXPECT_NE(EngineLog().find("refused, a web page may not lead to a file: " + Narrow(local)), std::string::npos);
 
     // As the wizard sends its frame to the next step.
-    dialog.Browser().ExpectFile(local);
-    top.Run(L"document.getElementsByTagName('iframe')[0].src = 'Local.htm'");
+    dialog.Browser().ExpectFrame(FrameElement(dialog, L"frame"), L"Local.htm");
+    top.Run(L"document.getElementById('frame').src = 'Local.htm'");
     WaitForPage(L"Local.htm").Settle();
 
-    frame.Run(L"open('" + server.Url("/new") + L"')");
+    // Only a window that the user asked for has its address handed on.
+    frame.Run(L"open('" + server.Url("/script") + L"')");
+    top.Run(L"document.onkeydown = function () { open('" + server.Url("/new") + L"'); open('Local.htm'); keyed = 1; }");
+    PostMessageW(top.Control(), WM_KEYDOWN, VK_RETURN, 0);
+    top.WaitFor(L"window.keyed");
     EXPECT_NE(recorder::Await(1).back().find(server.Url("/new")), std::wstring::npos);
-    frame.Run(L"open('Local.htm')");
     const std::string log = EngineLog();
+    EXPECT_NE(
+        log.find("OnNewWindow - refused a new window, the user did not ask for it: " + Narrow(server.Url("/script"))),
+        std::string::npos)
+        << log;
     EXPECT_NE(log.find("OnNewWindow - refused a new window, the default browser opens " + Narrow(server.Url("/new"))),
               std::string::npos);
-    EXPECT_NE(log.find("OnNewWindow - refused a new window: file:///"), std::string::npos) << log;
+    EXPECT_NE(log.find("OnNewWindow - refused a new window, it is no plain web address: file:///"), std::string::npos);
     EXPECT_EQ(recorder::Await(1).size(), 1U);
+}
+
+// Once the window has shown a web page, any page may be the one that asks, whichever frame it moves.
+TEST_F(HtmlCtrl, AWebPageSendsNoFrameOfItsWindowToAFile)
+{
+    NVXVKA::CVKALogger::Init();
+    HttpServer server;
+    server.On("/web", {.body = R"(<html><body><script>
+        function blank() { var f = document.createElement('iframe'); document.body.appendChild(f); return f.contentWindow; }
+        </script></body></html>)"});
+    const std::wstring saved = FileUrl(WritePage(L"Downloads\\Saved.htm", ""));
+    WritePage(L"pages\\Local.htm", "");
+    const std::wstring main = WritePage(L"pages\\Main.htm", "<iframe src=\"" + Narrow(server.Url("/web")) +
+                                                                "\"></iframe><iframe src=\"Local.htm\"></iframe>");
+    const struct
+    {
+        const wchar_t* frame;
+        std::wstring url;
+    } cases[] = {
+        {L"top", saved},
+        {L"parent.frames[1]", saved},
+        {L"blank()", saved},
+        {L"top", L"file://server.invalid/share/Saved.htm"},
+        {L"parent.frames[1]", L"res://C:/windows/system32/shell32.dll/page.htm"},
+        {L"parent.frames[1]", L"mhtml:" + saved + L"!x.htm"},
+        {L"parent.frames[1]", L"view-source:" + saved},
+        {L"parent.frames[1]", L"ms-its:C:/a.chm::/a.htm"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = Narrow(c.frame) + " to " + Narrow(c.url);
+        const size_t refusals = Count(EngineLog(), "refused, a window that has shown a web page opens no file but ");
+        TestDialog dialog(main);
+        const Page top = dialog.Open();
+        const Page web = WaitForPage(L"/web");
+        web.Run(c.frame + std::wstring(L".location = '") + c.url + L"'");
+        web.Settle();
+        EXPECT_TRUE(top.Run(L"location.href").ends_with(L"/pages/Main.htm")) << what;
+        EXPECT_TRUE(top.Run(L"frames.length > 1 ? frames[1].location.href : ''").ends_with(L"/pages/Local.htm"))
+            << what;
+        EXPECT_EQ(top.Run(L"frames.length && frames[0].frames.length ? frames[0].frames[0].location.href : ''"),
+                  std::wstring(c.frame) == L"blank()" ? L"about:blank" : L"")
+            << what;
+        EXPECT_EQ(Count(EngineLog(), "refused, a window that has shown a web page opens no file but "), refusals + 1)
+            << what;
+    }
+}
+
+// A web page's request that waits when the user presses Back is its own, and the travel goes.
+TEST_F(HtmlCtrl, BackAndForwardAreTheBrowsersTravelAlone)
+{
+    NVXVKA::CVKALogger::Init();
+    HttpServer server;
+    server.On("*", {.body = "<p>web</p>"});
+    const std::wstring saved = WritePage(L"Downloads\\Saved.htm", "");
+    TestDialog dialog(WritePage(L"pages\\Main.htm", ""));
+    const Page top = dialog.Open();
+    top.Follow(server.Url("/web"));
+    top.Settle();
+
+    top.Run(L"location = '" + FileUrl(saved) + L"'");
+    dialog.Browser().GoBack();
+    top.Settle();
+    EXPECT_TRUE(top.Run(L"location.href").ends_with(L"/pages/Main.htm"));
+    EXPECT_NE(EngineLog().find("opens no file but the engine's pages: " + Narrow(saved)), std::string::npos);
+
+    dialog.Browser().GoForward();
+    top.Settle();
+    EXPECT_EQ(top.Run(L"location.href"), server.Url("/web"));
+    top.Run(L"location = '" + FileUrl(Path(L"pages\\Main.htm")) + L"'");
+    top.Settle();
+    EXPECT_EQ(top.Run(L"location.href"), server.Url("/web")) << "the travel was spent";
+}
+
+// As the wizard sends its frame to a step: no other frame, and no other query, takes the announcement.
+TEST_F(HtmlCtrl, AnAnnouncedFrameGoesOnlyWhereTheEngineSendsIt)
+{
+    HttpServer server;
+    server.On("*", {.body = "<p>web</p>"});
+    const std::wstring step = FileUrl(WritePage(L"pages\\Step.htm", "")) + L"?step=1";
+    TestDialog dialog(WritePage(L"pages\\Main.htm", "<iframe id=\"Content\" src=\"" + Narrow(server.Url("/content")) +
+                                                        "\"></iframe><iframe src=\"" + Narrow(server.Url("/other")) +
+                                                        "\"></iframe>"));
+    const Page top = dialog.Open();
+    dialog.Browser().ExpectFrame(FrameElement(dialog, L"Content"), step);
+    const struct
+    {
+        int frame;
+        std::wstring url;
+    } attempts[] = {{0, FileUrl(Path(L"pages\\Step.htm")) + L"?step=2"}, {1, step}};
+    for (const auto& attempt : attempts)
+    {
+        const std::wstring frame = L"frames[" + std::to_wstring(attempt.frame) + L"]";
+        top.Run(frame + L".location = '" + attempt.url + L"'");
+        top.Settle();
+        EXPECT_TRUE(top.Run(frame + L".location.href").starts_with(L"http://")) << Narrow(attempt.url);
+    }
+
+    Html::SetFrameSource(FrameElement(dialog, L"Content"), step);
+    top.Settle();
+    EXPECT_EQ(top.Run(L"frames[0].location.search"), L"?step=1");
+}
+
+// A window's first page counts its own folder as the engine's, unless it is a folder, whose parent may be a profile.
+TEST_F(HtmlCtrl, AFolderAsTheFirstPageAddsNoFolder)
+{
+    const std::wstring inFolder = WritePage(L"pages\\Presets\\First.htm", "");
+    const std::wstring beside = WritePage(L"pages\\Beside.htm", "");
+    {
+        TestDialog dialog(Path(L"pages\\Presets"));
+        dialog.Open();
+        EXPECT_FALSE(dialog.IsEnginePage(beside));
+        EXPECT_FALSE(dialog.IsEnginePage(inFolder));
+    }
+    TestDialog dialog(inFolder);
+    dialog.Open();
+    EXPECT_TRUE(dialog.IsEnginePage(inFolder));
+    EXPECT_FALSE(dialog.IsEnginePage(beside));
 }
 
 TEST_F(HtmlCtrl, TheBrowsersOwnShortcutsDoNotReachIt)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace test
 {
 using Texts = std::vector<std::wstring>;
@@ -27,6 +29,13 @@ inline std::wstring WritePage(const std::wstring& name, const std::string& body)
 {
     WriteBytes(Path(name), "<!DOCTYPE html><html><body>" + body + "</body></html>");
     return Path(name);
+}
+
+// A file's URL as script would write it.
+inline std::wstring FileUrl(std::wstring path)
+{
+    std::ranges::replace(path, L'\\', L'/');
+    return L"file:///" + path;
 }
 
 class TestDialog : public CVKAHTMLDialog, public IVKAPage

@@ -4,6 +4,17 @@
 
 namespace
 {
+// As a command's parameter holds it, whole: the command's address is unescaped once, and then each parameter.
+std::wstring Escaped(const std::wstring& value)
+{
+    std::wstring escaped;
+    for (const wchar_t character : value)
+        escaped += character == L'%' ? L"%2525" : character == L'&' ? L"%2526" : std::wstring(1, character);
+    return escaped;
+}
+
+constexpr wchar_t kMail[] = L"mailto:me@example.test?subject=Hi&body=Text&cc=a@example.test&bcc=b@example.test";
+
 constexpr char kJob[] = R"(<div><zir_params id="fix" title="Fix"><downloads></downloads></zir_params></div>)";
 
 // The recorder is a program, the one that opens ".art" files, and the system's browser and mail client.
@@ -80,6 +91,7 @@ TEST_F(ProgramCommands, ALocalPageStartsPrograms)
         {L"openprogram?extension=art&param=picture", -1, L"picture"},
         {L"FullBrowse?url=" + m_tool, -1, L"tool.exe"},
         {L"FullBrowse?url=http://example.test/<License>", -1, L"http://example.test/PNT"},
+        {L"FullBrowse?url=" + Escaped(kMail + std::wstring(L"&attach=C:\\a.txt")), -1, L"&attach=C:\\a.txt\""},
     };
     for (const auto& c : cases)
     {
@@ -119,6 +131,31 @@ TEST_F(ProgramCommands, AWebPageOpensOnlyWebAndMailAddresses)
 
     m_engine.Sink().handlesCommands = true;
     EXPECT_EQ(Give(L"openprogram?programname=" + m_tool).result, 0);
+}
+
+// A mail program that honours "attach" would send a file of the page's choosing.
+TEST_F(ProgramCommands, AWebPageMailsTheAddressAndTheTextAlone)
+{
+    Open(m_web.Url("/page.htm"));
+    UseOwnFileTypes();
+    const struct
+    {
+        std::wstring url;
+        std::wstring started;
+    } cases[] = {
+        {kMail + std::wstring(L"&attach=C:\\a.txt"), kMail},
+        {L"mailto:me@example.test?Attach=a&%61ttach=b&SUBJECT=Hi&to=c@example.test&attachment=d",
+         L"mailto:me@example.test?SUBJECT=Hi"},
+        {L"mailto:me@example.test?attach=a", L"mailto:me@example.test"},
+        {kMail, kMail},
+    };
+    for (const auto& c : cases)
+    {
+        Give(L"FullBrowse?url=" + Escaped(c.url));
+        ExpectStarted(L"\"" + c.started + L"\"");
+    }
+    EXPECT_TRUE(Logged("FullBrowse from a page that is not local keeps the recipient, subject, body, cc and bcc alone "
+                       "of mailto:me@example.test?attach=a"));
 }
 
 // The browser and the mail client get the address as "%1" in their command lines.

@@ -1,4 +1,5 @@
 // The four modeless windows.
+#include "tests/support/HttpServer.h"
 #include "tests/support/MessageServer.h"
 #include "tests/VKA_UI/windows/WindowFixture.h"
 
@@ -53,6 +54,24 @@ TEST_F(MessageCenter, TheHostStopsAndStartsTheRotation)
     EXPECT_EQ(center.Run(L"timer === null ? 'stopped' : 'running'"), L"stopped");
     engine->SetMsgRotation(true);
     EXPECT_TRUE(engine.Sink().WaitFor(L"OnMessageDisplayed(2)"));
+}
+
+// A message's link may lead its frame to the web, and a frame that has shown a web page goes to no file again.
+TEST_F(MessageCenter, TheNextMessageIsShownAfterOneWhoseLinkLedToTheWeb)
+{
+    HttpServer server;
+    server.On("*", {.body = "<html><body><p>web</p></body></html>"});
+    const std::string link = "<html><body><a id='web' href='" + Narrow(server.Url("/web")) + "'>web</a></body></html>";
+    Engine& engine = Start({Message("1").With("title", "News 1").With("priority", "49").Body(link), News(2)});
+    engine->CreateMessageCenterWindow(&kArea, m_parent);
+    const Page center = Loaded(L"MsgCenter.htm");
+    WaitForPage(L"1/body.htm").Click(L"web");
+    Loaded(L"/web");
+
+    center.Click(L"next");
+    EXPECT_TRUE(Loaded(L"2/body.htm").Run(L"location.href").ends_with(L"2/body.htm"));
+    EXPECT_EQ(center.Text(L"title"), L"News 2");
+    EXPECT_EQ(center.Run(L"document.getElementsByTagName('iframe').length"), L"1");
 }
 
 TEST_F(MessageCenter, TheMessageWindowIsReusedForEveryPage)

@@ -2,6 +2,8 @@
 #include "tests/support/HttpServer.h"
 #include "tests/VKA_UI/wizard/DialogFixture.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr INT_PTR kNeverRan = 77;
@@ -405,6 +407,26 @@ TEST_F(Wizard, AWebStepGainsNothingFromTheLocalContainer)
 
         EXPECT_EQ(StepAfter(L"Next"), L"last") << test::EngineLog();
         EXPECT_TRUE(holds(L"own"));
+        Close();
+    });
+}
+
+// The wizard announces the step that it sends its frame to, and a web step's own request for that page, with a query
+// of its choosing, does not pass for it.
+TEST_F(Wizard, AWebStepCannotTakeTheNextStepWithAQueryOfItsOwn)
+{
+    std::wstring next = WorkflowFile(L"ui\\step.htm");
+    std::ranges::replace(next, L'\\', L'/');
+    m_server.On("/web", {.body = ReportingPage("<a id='jump' onclick=\"location.href = 'vkacmd://Next'; "
+                                               "location.href = 'file:///" +
+                                               test::Narrow(next) + "?evil=1'\">jump</a>")});
+    Define(Workflow("setup", Steps(Step("web", test::Narrow(m_server.Url("/web"))) + Step("last"))));
+    Show([] {
+        const test::Page container = Container();
+        Loaded(L"/web").Click(L"jump");
+        container.Settle();
+        EXPECT_EQ(container.Run(L"frames[0].location.search"), L"?last");
+        EXPECT_TRUE(Logged("refused, a web page may not lead to a file: file:///")) << test::EngineLog();
         Close();
     });
 }

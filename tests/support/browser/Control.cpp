@@ -244,7 +244,11 @@ std::optional<LRESULT> Control::OnMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(static_cast<int>(wParam)); return 0;
     case WM_KEYDOWN:
         if (Shown())
+        {
+            ++m_userInput;
             Shown()->FireKeyDown(static_cast<int>(wParam));
+            --m_userInput;
+        }
         return 0;
     case kIsBusyMessage: return m_running || !m_tasks.empty() || !m_downloads.empty();
     case kFindFrameMessage: return FindLoadedFrame(reinterpret_cast<const wchar_t*>(lParam));

@@ -108,6 +108,9 @@ public:
     Value External() const;
     int ZoomPercent() const { return m_zoomPercent; }
 
+    // While script handles what the user typed.
+    bool IsHandlingUserInput() const { return m_userInput > 0; }
+
     HRESULT QueryInterface(REFIID id, void** object) noexcept override { return Frame::QueryInterface(id, object); }
     ULONG AddRef() noexcept override { return Frame::AddRef(); }
     ULONG Release() noexcept override { return Frame::Release(); }
@@ -146,5 +149,6 @@ private:
     std::map<int, Timer> m_timers;
     int m_lastTimer = 0;
     int m_zoomPercent = 100;
+    int m_userInput = 0;
 };
 } // namespace standin

@@ -47,6 +47,9 @@ public:
     void OpenFrames();
     Frame* ContentFrame() const { return m_frame; }
 
+    // A frame element answers for its frame's browser, which is an object of its own.
+    HRESULT QueryInterface(REFIID id, void** object) noexcept override;
+
     HRESULT click() override;
     HRESULT getAttribute(BSTR name, LONG, VARIANT* value) override;
     HRESULT get_id(BSTR* id) override { return HandOut(Attribute(L"id"), id); }

@@ -50,6 +50,16 @@ void* Element::FindInterface(REFIID id) noexcept
     return otherKind ? nullptr : Scriptable::FindInterface(id);
 }
 
+HRESULT Element::QueryInterface(REFIID id, void** object) noexcept
+{
+    if (id != __uuidof(IWebBrowser2) || !IsFrame())
+        return Scriptable::QueryInterface(id, object);
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return m_frame ? m_frame->QueryInterface(id, object) : E_NOINTERFACE;
+}
+
 Text Element::Attribute(const Text& name) const
 {
     if (Has(name))

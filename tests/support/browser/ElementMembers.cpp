@@ -46,6 +46,20 @@ void Element::DefineTreeMembers()
         ElementOf(in[0]).Remove();
         return in[0];
     });
+    Method(L"replaceChild", [this](const Arguments& in) {
+        Element& replacement = ElementOf(in[0]);
+        Element& old = ElementOf(in[1]);
+        replacement.Remove();
+        const auto place = std::ranges::find(m_children, &old, &ComPtr<Element>::Get);
+        if (place == m_children.end())
+            throw ComError(E_INVALIDARG);
+        const auto index = place - m_children.begin();
+        old.Remove();
+        replacement.m_parent = this;
+        m_children.emplace(m_children.begin() + index, &replacement);
+        OpenFrames();
+        return in[1];
+    });
     Method(L"click", [this](const Arguments&) { click(); });
     Method(L"submit", [this](const Arguments&) { submit(); });
     Method(L"focus", [](const Arguments&) {});

@@ -4,6 +4,7 @@
 #include "tests/support/browser/Control.h"
 
 #include <exdispid.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 
@@ -40,7 +41,8 @@ PageWindow::PageWindow(Document& document) : m_document(&document)
 }
 
 // The control asks its container about a new window, with NewWindow3 and then, unless that cancels it, NewWindow2. It
-// has none to give, so whatever the container answers, the script gets no window.
+// has none to give, so whatever the container answers, the script gets no window. As in Windows, the flags say that
+// the user asked for it while script handles what the user typed.
 void PageWindow::Open(const Text& address)
 {
     Control* control = m_document->Owner().Host();
@@ -55,7 +57,7 @@ void PageWindow::Open(const Text& address)
     VARIANT cancelArgument{};
     cancelArgument.vt = VT_BYREF | VT_BOOL;
     cancelArgument.pboolVal = &cancel;
-    const Variant flags(0);
+    const Variant flags(control->IsHandlingUserInput() ? int{NWMF_USERINITED} : 0);
     const Variant context{std::wstring_view(m_document->Url())};
     const Variant target{std::wstring_view(url)};
     control->Raise(DISPID_NEWWINDOW3,

@@ -100,7 +100,8 @@ public:
     CHtmlCtrl& Browser() noexcept { return m_browser; }
 
     // Whether a location is a page of the engine's: a file on a drive that really lies, every link followed, in the
-    // folder of the page that the engine last sent the window to, or in a folder that the engine opens pages from.
+    // folder of the page that the engine last sent the window to, when that was an ordinary file, or in a folder that
+    // the engine opens pages from.
     // Those are the caches of the user and of all users, the workflow folder and the "VKAUI" folder of the installed
     // language, each of every product, and all that lies below them.
     bool IsEnginePage(std::wstring_view location) const;
@@ -192,7 +193,7 @@ private:
     ComPtr<IWebBrowser2> m_lastFrame;
     ComPtr<IWebBrowser2> m_scriptFrame;
     std::map<CString, CString> m_pageData;
-    CString m_startFolder; // where the page that the engine last sent the window to really lies
+    CString m_startFolder; // the folder of the file that the engine last sent the window to, where it really lies
 
     bool m_navigationBegun = false;
     bool m_initialized = false;

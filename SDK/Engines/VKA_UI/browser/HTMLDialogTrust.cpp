@@ -5,24 +5,14 @@
 #include "nvxvka/base/Paths.h"
 #include "nvxvka/core/VKACoreMap.h"
 #include "VKA_UI/browser/Html.h"
+#include "VKA_UI/browser/NavigationGate.h"
 
-#include <algorithm>
-
-namespace
-{
-// Where a page on a drive really lies; empty for any other page, and for one on a drive that leads to a share.
-CString RealPlaceOfPage(std::wstring_view location)
-{
-    const std::optional<CString> path = Html::FilePathOf(location);
-    const CString place = path ? RealPlaceOf(*path) : CString();
-    return Html::IsLocalFile(place) ? place : CString();
-}
-} // namespace
-
+// A folder as the first page would make its parent the engine's, with all that lies below it, a profile or a drive.
 void CVKAHTMLDialog::RememberStartFolder(std::wstring_view url)
 {
-    const CString page = RealPlaceOfPage(url);
-    m_startFolder = page.IsEmpty() ? CString() : FolderOf(page);
+    const std::optional<CString> path = Html::FilePathOf(url);
+    const CString page = path ? RealPlaceOfFile(*path) : CString();
+    m_startFolder = Html::IsLocalFile(page) ? FolderOf(page) : CString();
 }
 
 // Caches may switch, and folders come and go, while the window is open, so they are looked up anew every time.
@@ -45,14 +35,4 @@ std::vector<CString> CVKAHTMLDialog::PageFolders() const
     return folders;
 }
 
-bool CVKAHTMLDialog::IsEnginePage(std::wstring_view location) const
-{
-    const CString page = RealPlaceOfPage(location);
-    if (page.IsEmpty())
-        return false;
-    const std::vector<CString> folders = PageFolders();
-    return std::ranges::any_of(folders, [&](const CString& folder) {
-        const CString place = folder.IsEmpty() ? CString() : RealPlaceOf(folder);
-        return !place.IsEmpty() && IsAtOrBelow(page, place);
-    });
-}
+bool CVKAHTMLDialog::IsEnginePage(std::wstring_view location) const { return IsPageBelow(location, PageFolders()); }

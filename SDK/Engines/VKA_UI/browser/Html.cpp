@@ -33,6 +33,12 @@ bool StartsWithDrive(std::wstring_view path) noexcept
 {
     return path.size() > 2 && IsCharAlphaW(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
 }
+
+// A name cannot hold a "?", and in a URL a "#" that is part of one is escaped.
+size_t EndOfPath(std::wstring_view location)
+{
+    return StartsWithNoCase(location, L"file:") ? location.find_first_of(L"?#") : location.find(L'?');
+}
 } // namespace
 
 namespace Html
@@ -64,15 +70,20 @@ std::optional<CString> FilePathOf(std::wstring_view location)
     if (!IsLocalFile(location))
         return std::nullopt;
     if (!StartsWithNoCase(location, L"file:"))
-        return CString(location.substr(0, location.find(L'?')));
+        return CString(location.substr(0, EndOfPath(location)));
 
-    // A name cannot hold a "?", and in a URL a "#" that is part of one is escaped.
-    const CString url(location.substr(0, location.find_first_of(L"?#")));
+    const CString url(location.substr(0, EndOfPath(location)));
     std::vector<wchar_t> path(kLongestPath);
     DWORD length = kLongestPath;
     if (FAILED(PathCreateFromUrlW(url, path.data(), &length, 0)) || !IsLocalFile(path.data()))
         return std::nullopt;
     return CString(path.data());
+}
+
+CString QueryOf(std::wstring_view location)
+{
+    const size_t end = EndOfPath(location);
+    return end == location.npos ? CString() : CString(location.substr(end));
 }
 
 CString Resolved(std::wstring_view location, std::wstring_view address)
@@ -95,7 +106,15 @@ CString Resolved(std::wstring_view location, std::wstring_view address)
 
 bool IsFileAddress(std::wstring_view address)
 {
-    return StartsWithNoCase(address, L"file:") || StartsWithDrive(address) || address.starts_with(L"\\\\");
+    for (const std::wstring_view wrapper : {L"mhtml:", L"view-source:"})
+    {
+        if (StartsWithNoCase(address, wrapper))
+            return IsFileAddress(address.substr(wrapper.size()));
+    }
+    constexpr std::wstring_view kFileSchemes[] = {L"file:", L"res:", L"its:", L"ms-its:", L"mk:"};
+    return std::ranges::any_of(kFileSchemes,
+                               [&](std::wstring_view scheme) { return StartsWithNoCase(address, scheme); }) ||
+           StartsWithDrive(address) || address.starts_with(L"\\\\");
 }
 
 bool IsWebAddress(std::wstring_view address)
@@ -155,6 +174,20 @@ ComPtr<IHTMLInputElement> InputByName(IHTMLFormElement* form, std::wstring_view 
     if (form)
         form->item(Variant(name), Variant(0), item.Put());
     return QueryAs<IHTMLInputElement>(item);
+}
+
+// Some frame elements answer for their frame's browser themselves; the frame's window always can.
+ComPtr<IWebBrowser2> BrowserOf(IHTMLFrameBase* frame)
+{
+    if (auto browser = QueryAs<IWebBrowser2>(frame))
+        return browser;
+    ComPtr<IHTMLWindow2> window;
+    if (const auto frame2 = QueryAs<IHTMLFrameBase2>(frame))
+        frame2->get_contentWindow(window.Put());
+    ComPtr<IWebBrowser2> browser;
+    if (const auto services = QueryAs<IServiceProvider>(window))
+        services->QueryService(IID_IWebBrowserApp, IID_IWebBrowser2, browser.PutVoid());
+    return browser;
 }
 
 CString TagName(IHTMLElement* element) { return TextProperty(element, &IHTMLElement::get_tagName); }

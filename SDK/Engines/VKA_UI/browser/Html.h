@@ -22,12 +22,16 @@ CString Title(IHTMLDocument2* document);
 bool IsLocalFile(std::wstring_view location);
 
 // The path of a file on a drive that a location names, without its query or fragment; none for any other location.
+// And what follows that path: the query and fragment, as written.
 std::optional<CString> FilePathOf(std::wstring_view location);
+CString QueryOf(std::wstring_view location);
 
 // An address as a document at the location would resolve it; as it stands when it cannot be resolved.
 CString Resolved(std::wstring_view location, std::wstring_view address);
 
-// Whether an address leads to a file, on a drive or on a share, as a URL or as a path.
+// Whether an address leads to a file, on a drive or on a share, as a URL or as a path; or shows what a file holds
+// through a scheme of its own, which the browser runs as a file: "res:", "its:", "ms-its:", "mk:", and "mhtml:" or
+// "view-source:" of a file.
 bool IsFileAddress(std::wstring_view address);
 
 // Only "http" and "https".
@@ -46,6 +50,9 @@ ComPtr<IDispatch> NamedItem(IHTMLElementCollection* collection, std::wstring_vie
 // The last form with this id, compared without case, and a form's first input of this name.
 ComPtr<IHTMLFormElement> FormById(IHTMLDocument2* document, std::wstring_view id);
 ComPtr<IHTMLInputElement> InputByName(IHTMLFormElement* form, std::wstring_view name);
+
+// The main window of a frame element's frame, as the browser's events name it; null when it has none.
+ComPtr<IWebBrowser2> BrowserOf(IHTMLFrameBase* frame);
 
 CString TagName(IHTMLElement* element);
 CString Attribute(IHTMLElement* element, std::wstring_view name);

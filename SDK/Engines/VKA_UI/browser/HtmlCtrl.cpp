@@ -92,12 +92,12 @@ private:
     // No new window opens, whatever the view's state: script in it would outlive the page that opened it.
     void NewWindow2(const VARIANT& /*window*/, VARIANT_BOOL* cancel) { NewWindow3({}, cancel, 0, {}, {}); }
 
-    void NewWindow3(const VARIANT& /*window*/, VARIANT_BOOL* cancel, long /*flags*/, const CString& /*context*/,
+    void NewWindow3(const VARIANT& /*window*/, VARIANT_BOOL* cancel, long flags, const CString& /*context*/,
                     const CString& url)
     {
         if (cancel)
             *cancel = VARIANT_TRUE;
-        Deliver([&](CHtmlCtrl& view) { view.NewWindow(url); });
+        Deliver([&](CHtmlCtrl& view) { view.NewWindow(flags, url); });
     }
 
     void NavigateComplete2(IUnknown* frame, const CString& url)
@@ -134,7 +134,10 @@ private:
     int m_depth = 0;
 };
 
-CHtmlCtrl::CHtmlCtrl() = default;
+CHtmlCtrl::CHtmlCtrl()
+    : m_gate([this](std::wstring_view location) { return m_owner && m_owner->IsEnginePage(location); })
+{
+}
 
 CHtmlCtrl::~CHtmlCtrl() { CloseControl(); }
 
@@ -175,6 +178,7 @@ void CHtmlCtrl::CloseControl() noexcept
         site->Close();
     }
     m_waitCursor.reset();
+    m_gate.ForgetExpected();
     if (std::exchange(m_oleInitialized, false))
         OleUninitialize();
 }
@@ -191,30 +195,39 @@ bool CHtmlCtrl::IsTopFrame(IUnknown* frame) const noexcept
 
 HRESULT CHtmlCtrl::Navigate(const wchar_t* url)
 {
-    ExpectFile(OrEmpty(url));
+    const auto browser = GetBrowser();
+    if (!browser)
+        return E_UNEXPECTED;
+
+    m_gate.EndTravel();
+    m_gate.Expect(browser, Html::Resolved(Html::LocationOf(browser), OrEmpty(url)));
     Variant target{std::wstring_view(OrEmpty(url))};
     Variant none;
+    const HRESULT result = browser->Navigate2(&target, &none, &none, &none, &none);
+    if (FAILED(result))
+        m_gate.ForgetExpected();
+    return result;
+}
+
+// A frame's source is resolved against the document that holds the frame element, which is the main one.
+void CHtmlCtrl::ExpectFrame(IHTMLFrameBase* frame, const CString& url)
+{
+    m_gate.Expect(Html::BrowserOf(frame), Html::Resolved(Html::LocationOf(GetBrowser()), url));
+}
+
+void CHtmlCtrl::Travel(HRESULT (STDMETHODCALLTYPE IWebBrowser2::*travel)())
+{
     const auto browser = GetBrowser();
-    return browser ? browser->Navigate2(&target, &none, &none, &none, &none) : E_UNEXPECTED;
+    if (!browser)
+        return;
+    m_gate.BeginTravel();
+    if (FAILED((browser.Get()->*travel)()))
+        m_gate.EndTravel();
 }
 
-void CHtmlCtrl::ExpectFile(const CString& url)
-{
-    m_expectedFile = Html::FilePathOf(Html::Resolved(Html::LocationOf(GetBrowser()), url)).value_or(CString());
-    m_expectsTravel = false;
-}
+void CHtmlCtrl::GoBack() { Travel(&IWebBrowser2::GoBack); }
 
-void CHtmlCtrl::GoBack()
-{
-    if (const auto browser = GetBrowser())
-        m_expectsTravel = SUCCEEDED(browser->GoBack());
-}
-
-void CHtmlCtrl::GoForward()
-{
-    if (const auto browser = GetBrowser())
-        m_expectsTravel = SUCCEEDED(browser->GoForward());
-}
+void CHtmlCtrl::GoForward() { Travel(&IWebBrowser2::GoForward); }
 
 void CHtmlCtrl::SetZoom(int percent)
 {
@@ -276,12 +289,16 @@ void CHtmlCtrl::RenewWaitCursor()
 bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
 {
     BrowserNavigation navigation{frame, url, Html::LocationOf(frame)};
-    if (!IsExpected(url) && IsEscapeToFile(navigation.frameUrl, url))
+    const NavigationGate::Verdict verdict = m_gate.Judge({frame, IsTopFrame(frame), navigation.frameUrl, url});
+    if (!verdict.go)
+    {
+        Log(LogLevel::Normal, L"OnBeforeNavigate2 - refused, %s: %s", verdict.refusal, MaskSecrets(url));
         return true;
+    }
 
     m_urlNavigation = PathIsURLW(url);
     RenewWaitCursor();
-    navigation.fromLocalFile = !m_shownOtherPage && m_owner->IsEnginePage(navigation.frameUrl);
+    navigation.fromLocalFile = verdict.fromEnginePage;
     const bool cancel = m_owner->OnBeforeNavigate2(navigation);
     if (cancel)
     {
@@ -291,53 +308,25 @@ bool CHtmlCtrl::BeforeNavigate2(IWebBrowser2* frame, const CString& url)
     return cancel;
 }
 
-// A web page may not lead a frame to a file, which would run in the zone of the computer. The window has shown one
-// when any of its frames has, and a frame that shows no file may have been made by its script.
-bool CHtmlCtrl::IsExpected(const CString& url)
-{
-    const std::optional<CString> file = Html::FilePathOf(url);
-    const bool named = file && !m_expectedFile.IsEmpty() && EqualsNoCase(*file, m_expectedFile);
-    if (named)
-        m_expectedFile.Empty();
-    return std::exchange(m_expectsTravel, false) || named;
-}
-
-// A web page may not lead its frame to a file, which would run in the zone of the computer. A blank frame is left
-// alone: it is most often a new one, and its parent, which the browser does not name, asks for its first page.
-bool CHtmlCtrl::IsEscapeToFile(const CString& frameUrl, const CString& url)
-{
-    if (!Html::IsFileAddress(url) || frameUrl.IsEmpty() || StartsWithNoCase(frameUrl, L"about:") ||
-        Html::IsLocalFile(frameUrl))
-        return false;
-    Log(LogLevel::Normal, L"OnBeforeNavigate2 - refused, a web page may not lead to a file: %s", MaskSecrets(url));
-    return true;
-}
-
 // A page's window may only be the one that the engine made for it. The address of a new one, which only the later
-// event names, may still go to the default browser, as a link to the web would in any program.
-void CHtmlCtrl::NewWindow(const CString& url)
+// event names, may still go to the default browser.
+void CHtmlCtrl::NewWindow(long flags, const CString& url)
 {
-    const bool handedOn = Html::IsWebAddress(url) && Html::IsPlainAddress(url) && ShellOpen(Handle(), url, {});
-    if (handedOn)
+    const NavigationGate::Verdict verdict = NavigationGate::JudgeNewWindow(static_cast<DWORD>(flags), url);
+    if (verdict.go && ShellOpen(Handle(), url, {}))
         Log(LogLevel::Normal, L"OnNewWindow - refused a new window, the default browser opens %s", MaskSecrets(url));
-    else
+    else if (verdict.go)
         Log(LogLevel::Normal, L"OnNewWindow - refused a new window: %s", MaskSecrets(url));
+    else
+        Log(LogLevel::Normal, L"OnNewWindow - refused a new window, %s: %s", verdict.refusal, MaskSecrets(url));
 }
 
 // Trust does not come back once a frame of the window has shown a page that is not the engine's: its script may live
-// on in a window that it opened, or in a navigation that it asked for and that starts after it has gone. An "about:"
-// or "javascript:" document changes nothing, because it belongs to whoever put it there, and that has been judged.
-void CHtmlCtrl::TrackOrigin(const CString& url)
-{
-    if (StartsWithNoCase(url, L"about:") || StartsWithNoCase(url, L"javascript:") || m_shownOtherPage)
-        return;
-    m_shownOtherPage = !m_owner->IsEnginePage(url);
-}
-
+// on in a window that it opened, or in a navigation that it asked for and that starts after it has gone.
 void CHtmlCtrl::NavigateComplete2(IWebBrowser2* frame, const CString& url)
 {
     RenewWaitCursor();
-    TrackOrigin(url);
+    m_gate.Shown(url);
     m_owner->OnNavigateComplete2(frame, url);
 }
 

@@ -3,12 +3,14 @@
 #include "CString.h"
 #include "platform/Com.h"
 #include "platform/Window.h"
+#include "VKA_UI/browser/NavigationGate.h"
 
 #include <exdisp.h>
 
 #include <memory>
 
 class CCustomControlSite;
+struct IHTMLFrameBase;
 class CVKAHTMLDialog;
 class WVKAWaitCursor;
 
@@ -31,11 +33,14 @@ public:
     // Whether a frame that an event names is the main window.
     bool IsTopFrame(IUnknown* frame) const noexcept;
 
-    // The engine may send the window, or a frame of it, to a file even when a web page is there now. Navigate
-    // expects its own address; a frame's is announced with ExpectFile before it is set. The last one counts.
+    // The engine may send the window, or a frame of it, anywhere, even when a web page is there now. Navigate expects
+    // its own address; a frame element's is announced with ExpectFrame before its source is set, and forgotten when
+    // that fails. The last one counts. See NavigationGate.
     HRESULT Navigate(const wchar_t* url);
-    void ExpectFile(const CString& url);
+    void ExpectFrame(IHTMLFrameBase* frame, const CString& url);
+    void ForgetExpected() noexcept { m_gate.ForgetExpected(); }
 
+    // The travel may go back to one of the engine's pages, also from a web page.
     void GoBack();
     void GoForward();
     void SetZoom(int percent);
@@ -59,10 +64,8 @@ private:
     void DocumentComplete(IWebBrowser2* frame, const CString& url);
     void OnProgressChange(long progress, long maximum);
 
-    void NewWindow(const CString& url);
-    bool IsExpected(const CString& url);
-    bool IsEscapeToFile(const CString& frameUrl, const CString& url);
-    void TrackOrigin(const CString& url);
+    void NewWindow(long flags, const CString& url);
+    void Travel(HRESULT (STDMETHODCALLTYPE IWebBrowser2::*travel)());
     void RenewWaitCursor();
     void EnableBrowser(bool enable) noexcept;
 
@@ -72,9 +75,7 @@ private:
     ComPtr<Events> m_events;
     bool m_oleInitialized = false;
 
-    bool m_shownOtherPage = false;
-    CString m_expectedFile;
-    bool m_expectsTravel = false;
+    NavigationGate m_gate;
     std::unique_ptr<WVKAWaitCursor> m_waitCursor;
     bool m_urlNavigation = false;
     HWND m_focusWindow = nullptr;

@@ -11,6 +11,8 @@
 #include "VKA_UI/browser/Html.h"
 #include "VKA_UI/pages/PageTokens.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr bool kNoWait = true;
@@ -18,6 +20,35 @@ constexpr bool kNoWait = true;
 bool IsWebOrMailAddress(std::wstring_view url) noexcept
 {
     return Html::IsWebAddress(url) || StartsWithNoCase(url, L"mailto:");
+}
+
+// A mail program may take more from an address than a message of text, such as a file to attach. A page that is not
+// local gives only the recipient and these. A field's name is compared as the mail program may read it, unescaped.
+CString WithTextFieldsOnly(const CString& url)
+{
+    constexpr std::wstring_view kTextFields[] = {L"subject", L"body", L"cc", L"bcc"};
+    const std::wstring_view text = url;
+    const size_t query = text.find(L'?');
+    if (!StartsWithNoCase(text, L"mailto:") || query == text.npos)
+        return url;
+
+    CString kept(text.substr(0, query));
+    wchar_t separator = L'?';
+    for (std::wstring_view rest = text.substr(query + 1);;)
+    {
+        const std::wstring_view field = rest.substr(0, rest.find(L'&'));
+        const std::wstring_view name = field.substr(0, field.find(L'='));
+        const CString unescaped = PercentUnescaped(name).value_or(CString(name));
+        if (std::ranges::any_of(kTextFields, [&](std::wstring_view known) { return EqualsNoCase(unescaped, known); }))
+        {
+            kept += separator;
+            kept += field;
+            separator = L'&';
+        }
+        if (field.size() == rest.size())
+            return kept;
+        rest.remove_prefix(field.size() + 1);
+    }
 }
 
 CString JobFileOf(CString location)
@@ -66,10 +97,18 @@ void CVKAPage::FullBrowse(const VkaCommand& command) const
         if (MayStartProgram(command))
             ShellOpen(OwnerWindow(), url, {});
     }
-    else if (Html::IsPlainAddress(url))
+    else if (!Html::IsPlainAddress(url))
+        Log(LogLevel::Normal, L"OnVKACommand - FullBrowse refused, the address is not one whole: %s", MaskSecrets(url));
+    else if (const CString kept = command.trusted ? url : WithTextFieldsOnly(url); kept == url)
         ShellOpen(OwnerWindow(), url, {});
     else
-        Log(LogLevel::Normal, L"OnVKACommand - FullBrowse refused, the address is not one whole: %s", MaskSecrets(url));
+    {
+        Log(LogLevel::Normal,
+            L"OnVKACommand - FullBrowse from a page that is not local keeps the recipient, subject, body, cc and bcc "
+            L"alone of %s",
+            MaskSecrets(url));
+        ShellOpen(OwnerWindow(), kept, {});
+    }
 }
 
 // The job's parameters stand in the file of the page that gives the command.

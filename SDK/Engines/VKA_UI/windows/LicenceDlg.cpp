@@ -56,7 +56,11 @@ bool CLicenceDlg::OnVKACommand(const VkaCommand& command, IWebBrowser2* frame)
 
 void CLicenceDlg::ShowAgreement()
 {
-    const HRESULT result = Html::SetFrameSource(GetIFrameElement(), m_agreementFile);
+    const auto frame = GetIFrameElement();
+    Browser().ExpectFrame(frame, m_agreementFile);
+    const HRESULT result = Html::SetFrameSource(frame, m_agreementFile);
+    if (FAILED(result))
+        Browser().ForgetExpected();
     if (SUCCEEDED(result))
         Log(LogLevel::Normal, L"CLicenceDlg: In SetFrameElementSrc  strURL=%s", m_agreementFile);
     else

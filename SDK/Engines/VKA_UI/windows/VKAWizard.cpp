@@ -149,10 +149,11 @@ bool CVKAWizard::SetFrameElementSrc(const CString& url)
     if (frame)
         SetFrameNavigated();
 
-    Browser().ExpectFile(url);
+    Browser().ExpectFrame(frame, url);
     const HRESULT result = Html::SetFrameSource(frame, url);
     if (FAILED(result))
     {
+        Browser().ForgetExpected();
         Log(LogLevel::Normal, L"SetFrameElementSrc - put_src failed: %u for strURL=%s", result, url);
         return false;
     }

@@ -133,5 +133,8 @@ WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr);
 // name, and the thing may be moved or a link put in its way a moment later.
 WStringEx RealPlaceOf(const CString& path);
 
+// The same for an ordinary file, judged through the handle that it is told by; empty for a folder or a device.
+WStringEx RealPlaceOfFile(const CString& path);
+
 // Whether the path names the folder or lies below it, by their texts, letters compared without case.
 bool IsAtOrBelow(const CString& path, const CString& folder);

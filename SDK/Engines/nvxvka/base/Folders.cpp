@@ -503,12 +503,29 @@ bool DeleteFolderTree(const CString& path)
     return EmptyFolder(folder, GetFileAttributesW(folder)) && RemoveDirectoryW(folder);
 }
 
+namespace
+{
+UniqueHandle OpenToJudge(const CString& path)
+{
+    return UniqueHandle(CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+} // namespace
+
 WStringEx RealPlaceOf(const CString& path)
 {
-    const UniqueHandle handle(CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle handle = OpenToJudge(path);
     return handle ? FinalPathOf(handle.Get()) : WStringEx();
+}
+
+WStringEx RealPlaceOfFile(const CString& path)
+{
+    const UniqueHandle handle = OpenToJudge(path);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool file = handle && GetFileType(handle.Get()) == FILE_TYPE_DISK &&
+                      GetFileInformationByHandle(handle.Get(), &information) &&
+                      !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return file ? FinalPathOf(handle.Get()) : WStringEx();
 }
 
 bool IsAtOrBelow(const CString& path, const CString& folder) { return PathBelow(path, folder).has_value(); }

@@ -47,9 +47,21 @@ function fileOf(message, type) {
     return path ? window.external.QualifyRelativePath(path.text) : "";
 }
 
+// A frame that has shown a web page, as a message's link may lead it to, goes to no file again. So each message gets a
+// new frame, made like the one that it replaces.
 function showMessage(message, preferredType) {
     currentMessage = message;
-    element("message").src = fileOf(message, preferredType) || fileOf(message, "body") || "about:blank";
+    var old = element("message");
+    var frame = document.createElement("iframe");
+    var copied = ["id", "class", "frameborder", "onload"];
+    for (var i = 0; i < copied.length; i++) {
+        var value = old.getAttribute(copied[i]);
+        if (value)
+            frame.setAttribute(copied[i], value);
+    }
+    frame.style.display = old.style.display;
+    frame.src = fileOf(message, preferredType) || fileOf(message, "body") || "about:blank";
+    old.parentNode.replaceChild(frame, old);
 }
 
 // Fills the element "list" with a row for each message, and opens the one of this id, or else the first.
