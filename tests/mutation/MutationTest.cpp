@@ -10,6 +10,7 @@
 #include "tests/support/fixtures/Cores.h"
 #include "tests/support/MessageServer.h"
 #include "tests/support/Printers.h"
+#include "VKA_UI/browser/Html.h"
 #include "VKA_UI/pages/VkaCommand.h"
 
 #include <shellapi.h>
@@ -440,7 +441,7 @@ TEST_F(Mutation, CommandUrlsAreParsed)
             command.Number(name);
             command.YesOrNo(name);
         }
-        PercentUnescaped(test::WidenLoosely(input));
+        Html::PercentUnescaped(test::WidenLoosely(input));
         return command.IsKnown();
     });
 }

@@ -172,7 +172,7 @@ TEST_F(Transport, ARequestWithoutAFileForItsAnswerIsNotSentUnlessTheAnswerIsDrop
     const std::wstring empty;
     for (size_t index = 0; index < std::size(requests); ++index)
     {
-        for (const wchar_t* file : {static_cast<const wchar_t*>(nullptr), empty.c_str()})
+        for (const wchar_t* file : {static_cast<const wchar_t*>(nullptr), empty.c_str(), L""})
         {
             const size_t before = test::EngineLog().size();
             EXPECT_EQ(requests[index](file), kVkaFailure) << index;

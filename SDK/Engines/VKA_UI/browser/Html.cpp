@@ -128,6 +128,14 @@ bool IsPlainAddress(std::wstring_view address)
         address, [](wchar_t character) { return character == L'"' || iswspace(character) || iswcntrl(character); });
 }
 
+std::optional<CString> PercentUnescaped(std::wstring_view text)
+{
+    std::wstring buffer(text);
+    if (text.find(L'%') != text.npos && FAILED(UrlUnescapeW(buffer.data(), nullptr, nullptr, URL_UNESCAPE_INPLACE)))
+        return std::nullopt;
+    return CString(buffer.c_str());
+}
+
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id)
 {
     ComPtr<IHTMLElement> element;

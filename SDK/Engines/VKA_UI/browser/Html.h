@@ -41,6 +41,9 @@ bool IsWebAddress(std::wstring_view address);
 // quote, no white space and no control character. A URL has none of them unescaped.
 bool IsPlainAddress(std::wstring_view address);
 
+// The text with every "%XX" turned into the character of that number, as far as the first null; none on failure.
+std::optional<CString> PercentUnescaped(std::wstring_view text);
+
 ComPtr<IHTMLElement> ElementById(IHTMLDocument2* document, std::wstring_view id);
 ComPtr<IHTMLElement> FirstElementByTag(IHTMLDocument2* document, std::wstring_view tag);
 

@@ -4,7 +4,6 @@
 #include "platform/Text.h"
 #include "VKA_UI/browser/Html.h"
 
-#include <shlwapi.h>
 #include <shobjidl.h>
 
 #include <algorithm>
@@ -22,13 +21,7 @@ CString RealPlaceOfPage(std::wstring_view location)
 }
 
 // The browser may name a query or fragment with escapes where the engine wrote none.
-CString Unescaped(std::wstring_view escaped)
-{
-    std::wstring text(escaped);
-    if (!text.empty())
-        UrlUnescapeW(text.data(), nullptr, nullptr, URL_UNESCAPE_INPLACE);
-    return text.c_str();
-}
+CString Unescaped(const CString& escaped) { return Html::PercentUnescaped(escaped).value_or(escaped); }
 
 bool IsSameAddress(std::wstring_view expected, std::wstring_view url)
 {

@@ -38,7 +38,7 @@ CString WithTextFieldsOnly(const CString& url)
     {
         const std::wstring_view field = rest.substr(0, rest.find(L'&'));
         const std::wstring_view name = field.substr(0, field.find(L'='));
-        const CString unescaped = PercentUnescaped(name).value_or(CString(name));
+        const CString unescaped = Html::PercentUnescaped(name).value_or(CString(name));
         if (std::ranges::any_of(kTextFields, [&](std::wstring_view known) { return EqualsNoCase(unescaped, known); }))
         {
             kept += separator;
@@ -57,7 +57,7 @@ CString JobFileOf(CString location)
     for (const std::wstring_view scheme : {L"file:///", L"file://"})
     {
         if (StartsWithNoCase(location, scheme))
-            return PercentUnescaped(std::wstring_view(location).substr(scheme.size())).value_or(location);
+            return Html::PercentUnescaped(std::wstring_view(location).substr(scheme.size())).value_or(location);
     }
     return location;
 }

@@ -1,10 +1,9 @@
 #include "VKA_UI/pages/VkaCommand.h"
 
 #include "platform/Text.h"
+#include "VKA_UI/browser/Html.h"
 
 #include <windows.h>
-
-#include <shlwapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -93,9 +92,9 @@ std::map<CString, CString> ParseQuery(std::wstring_view query)
     std::map<CString, CString> params;
     while (query.find(L'=') != query.npos)
     {
-        auto name = PercentUnescaped(TakeUntil(query, L"="));
+        auto name = Html::PercentUnescaped(TakeUntil(query, L"="));
         Skip(query, 1);
-        auto value = PercentUnescaped(TakeValue(query));
+        auto value = Html::PercentUnescaped(TakeValue(query));
         if (!name || !value)
             break;
         params[name->MakeLower()] = std::move(*value);
@@ -128,14 +127,6 @@ void ParseVkaCommandParams(VkaCommand& command, std::wstring_view text)
 }
 } // namespace
 
-std::optional<CString> PercentUnescaped(std::wstring_view text)
-{
-    std::wstring buffer(text);
-    if (text.find(L'%') != text.npos && FAILED(UrlUnescapeW(buffer.data(), nullptr, nullptr, URL_UNESCAPE_INPLACE)))
-        return std::nullopt;
-    return CString(buffer.c_str());
-}
-
 VkaCommand ParseVkaCommandURL(std::wstring_view url, std::wstring_view location)
 {
     VkaCommand command;
@@ -143,7 +134,7 @@ VkaCommand ParseVkaCommandURL(std::wstring_view url, std::wstring_view location)
         return command;
 
     command.sourceUrl = location;
-    const CString unescaped = PercentUnescaped(url).value_or(url);
+    const CString unescaped = Html::PercentUnescaped(url).value_or(url);
     if (StartsWithNoCase(unescaped, kPrefix))
         ParseVkaCommandParams(command, std::wstring_view(unescaped).substr(kPrefix.size()));
     return command;

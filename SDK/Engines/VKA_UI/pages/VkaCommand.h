@@ -86,6 +86,3 @@ struct VkaCommand
 // The whole URL is unescaped before it is split, and each name and value once more afterwards. So a value that holds
 // an "&" must be quoted, or escaped twice. The location becomes the sourceUrl.
 VkaCommand ParseVkaCommandURL(std::wstring_view url, std::wstring_view location = {});
-
-// The text with every "%XX" turned into the character of that number, as far as the first null; none on failure.
-std::optional<CString> PercentUnescaped(std::wstring_view text);

@@ -124,6 +124,14 @@ bool ReplaceFileContents(const CString& path, std::string_view bytes);
 // open; a failure is not reported.
 void AppendToFile(const wchar_t* path, std::string_view bytes) noexcept;
 
+// Opens the folder of that name in the folder held, or with FILE_CREATE as the disposition makes it there, giving a
+// folder that it makes the descriptor, which may be null. The name is looked up in the folder held, whatever the path
+// of that may lead to by now, and a link at the name itself is opened, not followed. The handle has the access asked
+// for, and its calls wait until they are done. Answers the system's status, an NTSTATUS; the handle is set when that is
+// no error, and reset otherwise.
+LONG OpenFolderBelow(HANDLE parent, std::wstring_view name, ACCESS_MASK access, ULONG disposition,
+                     PSECURITY_DESCRIPTOR descriptor, UniqueHandle& folder);
+
 // Where an open file or folder really lies, every link followed, as a path that starts with its drive, or with two
 // backslashes and its server; empty when it cannot tell, and then the error, if asked for, says why.
 WStringEx FinalPathOf(HANDLE handle, DWORD* error = nullptr);

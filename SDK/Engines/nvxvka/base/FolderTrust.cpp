@@ -34,6 +34,9 @@ constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
 constexpr ACCESS_MASK kWritingRights =
     FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | FILE_WRITE_ATTRIBUTES | WRITE_DAC | WRITE_OWNER;
 
+// What a level is opened with to be judged, and passed through to the next.
+constexpr ACCESS_MASK kJudgingRights = READ_CONTROL | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
 WStringEx SidText(PSID sid)
 {
     wchar_t* text = nullptr;
@@ -114,33 +117,6 @@ PSID UserSid()
         return information;
     }();
     return user.empty() ? nullptr : reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-}
-
-UNICODE_STRING CountedText(std::wstring_view text)
-{
-    UNICODE_STRING counted;
-    counted.Length = counted.MaximumLength = static_cast<USHORT>(text.size() * sizeof(wchar_t));
-    counted.Buffer = const_cast<wchar_t*>(text.data());
-    return counted;
-}
-
-// Opens or makes the folder of that name in the one held, without following a link where the system lets it, and
-// answers the system's status.
-NTSTATUS OpenBelow(HANDLE parent, std::wstring_view name, ULONG disposition, UniqueHandle& folder)
-{
-    if (name.size() > UNICODE_STRING_MAX_CHARS)
-        return kNameNotFound;
-    UNICODE_STRING text = CountedText(name);
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, parent, nullptr);
-    IO_STATUS_BLOCK io{};
-    HANDLE opened = nullptr;
-    const NTSTATUS status = NtCreateFile(
-        &opened, READ_CONTROL | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &io, nullptr,
-        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, disposition,
-        FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
-    folder.Reset(status >= 0 ? opened : nullptr);
-    return status;
 }
 
 // Renames the folder held into the parent held, failing when the name is taken.
@@ -228,9 +204,8 @@ public:
 
     bool Run()
     {
-        UniqueHandle parent(CreateFileW(m_root, READ_CONTROL | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        UniqueHandle parent(CreateFileW(m_root, kJudgingRights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!parent)
             return Refuse(m_root, FormatText(L"it could not be opened (%lu)", GetLastError()));
         const Judgement root = Judge(parent.Get(), {}, true);
@@ -250,7 +225,7 @@ public:
             level = JoinPath(level, name);
 
             UniqueHandle folder;
-            const NTSTATUS status = OpenBelow(parent.Get(), name, FILE_OPEN, folder);
+            const NTSTATUS status = OpenFolderBelow(parent.Get(), name, kJudgingRights, FILE_OPEN, nullptr, folder);
             // What is missing the engine makes in a folder of the user's own; a file in the way holds nothing.
             if (status == kNameNotFound || status == kPathNotFound || status == kNotADirectory)
                 return true;
@@ -311,7 +286,7 @@ private:
         }
 
         UniqueHandle made;
-        const NTSTATUS status = OpenBelow(parent, name, FILE_CREATE, made);
+        const NTSTATUS status = OpenFolderBelow(parent, name, kJudgingRights, FILE_CREATE, nullptr, made);
         if (status < 0 && status != kNameCollision)
             Log(LogLevel::Normal, L"Error: the folder %s could not be made anew (%lu)", level,
                 RtlNtStatusToDosError(status));

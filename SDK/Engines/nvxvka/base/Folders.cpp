@@ -69,6 +69,29 @@ bool EmptyFolder(const CString& folder, DWORD attributes)
 
 } // namespace
 
+LONG OpenFolderBelow(HANDLE parent, std::wstring_view name, ACCESS_MASK access, ULONG disposition,
+                     PSECURITY_DESCRIPTOR descriptor, UniqueHandle& folder)
+{
+    constexpr NTSTATUS kNameInvalid = static_cast<NTSTATUS>(0xC0000033);
+    folder.Reset();
+    if (name.size() > UNICODE_STRING_MAX_CHARS)
+        return kNameInvalid;
+    UNICODE_STRING text;
+    text.Length = text.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    text.Buffer = const_cast<wchar_t*>(name.data());
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, parent, descriptor);
+    IO_STATUS_BLOCK io{};
+    HANDLE opened = nullptr;
+    const NTSTATUS status =
+        NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, disposition,
+                     FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (status >= 0)
+        folder.Reset(opened);
+    return status;
+}
+
 WStringEx FinalPathOf(HANDLE handle, DWORD* error)
 {
     std::vector<wchar_t> name(MAX_PATH);
@@ -199,22 +222,9 @@ private:
 DWORD CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIPTOR descriptor)
 {
     constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
-    const WStringEx name = FileNameOf(level);
-    const std::wstring_view nameView = name;
-    if (nameView.size() > UNICODE_STRING_MAX_CHARS)
-        return ERROR_FILENAME_EXCED_RANGE;
-
-    UNICODE_STRING text;
-    text.Length = text.MaximumLength = static_cast<USHORT>(nameView.size() * sizeof(wchar_t));
-    text.Buffer = const_cast<wchar_t*>(nameView.data());
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, parent, descriptor);
-    IO_STATUS_BLOCK io{};
-    HANDLE made = nullptr;
-    const NTSTATUS status =
-        NtCreateFile(&made, WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
-                     FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_CREATE,
-                     FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    UniqueHandle folder;
+    const NTSTATUS status = OpenFolderBelow(parent, FileNameOf(level), WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                            FILE_CREATE, descriptor, folder);
     if (status == kNameCollision)
     {
         // Whatever took the name meanwhile keeps its rights, as a folder that existed does.
@@ -223,7 +233,6 @@ DWORD CreateSharedLevel(HANDLE parent, const WStringEx& level, PSECURITY_DESCRIP
     if (status < 0)
         return RtlNtStatusToDosError(status);
 
-    const UniqueHandle folder(made);
     if (!descriptor || !SetKernelObjectSecurity(folder.Get(), DACL_SECURITY_INFORMATION, descriptor))
         Log(LogLevel::Normal, L"Error: the rights of the shared folder %s could not be set (%lu)", level,
             descriptor ? GetLastError() : DWORD{ERROR_NOT_ENOUGH_MEMORY});

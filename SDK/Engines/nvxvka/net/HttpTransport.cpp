@@ -38,11 +38,13 @@ eVKA_FUNCTIONS_RETURN Attempt(const wchar_t* url, const Request& request) noexce
     });
 }
 
+bool DropsTheAnswer(const wchar_t* path) { return path && std::wstring_view(path) == kDropTheAnswer; }
+
 // Whether the request has nowhere to put its answer. It is then not sent: an empty path is more likely a file that
-// could not be made than a choice, which a caller makes with kDropTheAnswer.
-bool LacksResponseFile(const wchar_t* url, const wchar_t* responseFile)
+// could not be made than a choice, which a caller makes with kDropTheAnswer where the request may drop it.
+bool LacksResponseFile(const wchar_t* url, const wchar_t* responseFile, bool mayDrop)
 {
-    if (!IsNullOrEmpty(responseFile))
+    if (DropsTheAnswer(responseFile) ? mayDrop : !IsNullOrEmpty(responseFile))
         return false;
     Log(LogLevel::Normal, L"Error: a request names no file for its answer, and is not sent. URL: %s", OrEmpty(url));
     return true;
@@ -69,7 +71,7 @@ void LogResponse(HttpSession& session)
 
 eVKA_FUNCTIONS_RETURN ReadResponseToFile(HttpSession& session, const wchar_t* path, const ProgressHandler& progress)
 {
-    if (path == kDropTheAnswer)
+    if (DropsTheAnswer(path))
     {
         LogResponse(session);
         while (!session.Read().empty())
@@ -172,7 +174,7 @@ CString HeaderLine(std::wstring_view name, std::wstring_view value)
 eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, const wchar_t* body,
                                    const wchar_t* responseFile)
 {
-    if (LacksResponseFile(url, responseFile))
+    if (LacksResponseFile(url, responseFile, false))
         return kVkaFailure;
 
     return Attempt(url, [&](const HttpUrl& parsed) {
@@ -192,7 +194,7 @@ eVKA_FUNCTIONS_RETURN HttpPostGzip(const wchar_t* url, const wchar_t* headers, c
 eVKA_FUNCTIONS_RETURN HttpPostWithProgress(const wchar_t* url, const wchar_t* headers, HttpRequestPostData* body,
                                            const wchar_t* responseFile, const ProgressHandler& progress)
 {
-    if (responseFile != kDropTheAnswer && LacksResponseFile(url, responseFile))
+    if (LacksResponseFile(url, responseFile, true))
         return kVkaFailure;
 
     return Attempt(url, [&](HttpUrl current) {
@@ -223,7 +225,7 @@ eVKA_FUNCTIONS_RETURN HttpPostWithProgress(const wchar_t* url, const wchar_t* he
 eVKA_FUNCTIONS_RETURN HttpGetToFile(const wchar_t* url, const wchar_t* responseFile, const wchar_t* headers,
                                     const ProgressHandler& progress, bool bypassCache)
 {
-    if (responseFile != kDropTheAnswer && LacksResponseFile(url, responseFile))
+    if (LacksResponseFile(url, responseFile, true))
         return kVkaFailure;
 
     return Attempt(url, [&](const HttpUrl& parsed) {

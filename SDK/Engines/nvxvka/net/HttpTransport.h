@@ -22,8 +22,9 @@ class HttpRequestPostData;
 using ProgressHandler = std::function<eVKA_FUNCTIONS_RETURN(int percent)>;
 
 // Given as the response file, says that the caller wants no answer: it is read to its end, and only logged, at the
-// verbose level. Its address, not its text, tells it from an empty path.
-inline constexpr wchar_t kDropTheAnswer[] = L"";
+// verbose level. It is told by its text, which no file's name can hold, and not by its address, which a linker that
+// merges equal constants may give to another string.
+inline constexpr wchar_t kDropTheAnswer[] = L"<drop the answer>";
 
 // "name:value" and a line feed; empty when the value holds a line break, which would start a header of its own.
 CString HeaderLine(std::wstring_view name, std::wstring_view value);
